@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "model/instantane.hpp"
+#include "model/refus.hpp"
+
+namespace crm {
+
+// Decoding and encoding of the records Instantane, EspaceWidget, ChiffreWidget, LigneWidget and
+// AlerteWidget. Decoding is strict: keys exactly as the fields, required keys present and not
+// null, types exact, unknown keys skipped, and one bad value refuses the whole document.
+template <class Record>
+OuRefus<Record> decoder(std::string_view json);
+
+// The same without a copy, for a buffer that has `rembourrageJson` readable bytes after `json`.
+inline constexpr std::size_t rembourrageJson = 64;
+template <class Record>
+OuRefus<Record> decoderRembourre(std::string_view json);
+
+// Every field under its own key, in field order; absent optional fields are left out.
+template <class Record>
+nlohmann::ordered_json encoder(const Record& record);
+
+}  // namespace crm
