@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "model/json.hpp"
@@ -72,32 +73,22 @@ void LectureInstantane(benchmark::State& etat) {
 }
 BENCHMARK(LectureInstantane)->Unit(benchmark::kMicrosecond);
 
-void ReferenceSimdjsonDom(benchmark::State& etat) {
+// The bare parse, with one parser reused or, as a read that keeps nothing between calls must
+// do, a new one each time.
+void ReferenceSimdjsonDom(benchmark::State& etat, bool nouveauParseur) {
   const auto& f = fichier();
   const simdjson::padded_string octets(f.json);
-  simdjson::dom::parser analyseur;
+  std::optional<simdjson::dom::parser> analyseur(std::in_place);
   for (auto _ : etat) {
+    if (nouveauParseur) analyseur.emplace();
     simdjson::dom::element racine;
-    if (analyseur.parse(octets).get(racine)) etat.SkipWithError("parse failed");
+    if (analyseur->parse(octets).get(racine)) etat.SkipWithError("parse failed");
     benchmark::DoNotOptimize(racine);
   }
   etat.SetBytesProcessed(etat.iterations() * static_cast<std::int64_t>(f.json.size()));
 }
-BENCHMARK(ReferenceSimdjsonDom)->Unit(benchmark::kMicrosecond);
-
-// The same with a new parser each time, as a read that keeps nothing between calls must do.
-void ReferenceSimdjsonDomNouveauParseur(benchmark::State& etat) {
-  const auto& f = fichier();
-  const simdjson::padded_string octets(f.json);
-  for (auto _ : etat) {
-    simdjson::dom::parser analyseur;
-    simdjson::dom::element racine;
-    if (analyseur.parse(octets).get(racine)) etat.SkipWithError("parse failed");
-    benchmark::DoNotOptimize(racine);
-  }
-  etat.SetBytesProcessed(etat.iterations() * static_cast<std::int64_t>(f.json.size()));
-}
-BENCHMARK(ReferenceSimdjsonDomNouveauParseur)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReferenceSimdjsonDom, parseurReutilise, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReferenceSimdjsonDom, nouveauParseur, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
