@@ -20,7 +20,7 @@ ChiffreWidget chiffre(std::string libelle, std::int64_t valeur, bool alerte = fa
 
 const EspaceWidget& EspaceWidget::exemple() {
   static const EspaceWidget ensemble =
-      espace("ensemble", "Vue d'ensemble", "#0B7A4B", "#08372A", "#F3F6F1",
+      espace(std::string(codeEnsemble), "Vue d'ensemble", "#0B7A4B", "#08372A", "#F3F6F1",
              {
                  chiffre("Fiches à confirmer", 7),
                  chiffre("Poses cette semaine", 12),

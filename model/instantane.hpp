@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace crm {
@@ -28,6 +29,9 @@ struct EspaceWidget {
   std::vector<ChiffreWidget> chiffres;
 
   friend bool operator==(const EspaceWidget&, const EspaceWidget&) = default;
+
+  // The code of the overview space, which some lists leave out.
+  static constexpr std::string_view codeEnsemble = "ensemble";
 
   // The overview space, code "ensemble".
   static const EspaceWidget& exemple();
