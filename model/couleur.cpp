@@ -45,7 +45,7 @@ host::Color makeColor(Hex hex) {
   const auto composante = [valeur](int decalage) {
     return static_cast<double>((valeur >> decalage) & 0xFF) / 255.0;
   };
-  return host::Color(composante(16), composante(8), composante(0), 1.0);
+  return {composante(16), composante(8), composante(0), 1.0};
 }
 
 }  // namespace crm

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <tuple>
+
+namespace host {
+
+enum class WidgetFamily { systemSmall, systemMedium, systemLarge };
+enum class ColorScheme { light, dark };
+enum class WidgetRenderingMode { fullColor, accented, vibrant };
+
+// What the host tells a view about where it is drawn.
+struct EnvironmentValues {
+  WidgetFamily widgetFamily = WidgetFamily::systemSmall;
+  ColorScheme colorScheme = ColorScheme::light;
+  WidgetRenderingMode widgetRenderingMode = WidgetRenderingMode::fullColor;
+};
+
+// A view field that the host fills from one environment value; a view lists them in
+// `static constexpr auto environment = std::tuple{Environment{&View::field,
+// &EnvironmentValues::key}, ...};`
+template <class View, class Value>
+struct Environment {
+  Value View::*field;
+  Value EnvironmentValues::*key;
+};
+
+// The view with its environment fields set from `values`, as the host does before drawing it.
+template <class View>
+View withEnvironment(View view, const EnvironmentValues& values) {
+  if constexpr (requires { View::environment; }) {
+    std::apply([&](const auto&... binding) { ((view.*binding.field = values.*binding.key), ...); },
+               View::environment);
+  }
+  return view;
+}
+
+}  // namespace host
