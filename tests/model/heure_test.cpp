@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "tests/support/fuseau.hpp"
+
 namespace crm {
 namespace {
 
@@ -14,18 +16,7 @@ constexpr const char* paris = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 class Heure : public testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) avant_ = tz;
-    setenv("TZ", paris, 1);
-  }
-  void TearDown() override {
-    if (avant_) {
-      setenv("TZ", avant_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-  }
-  std::optional<std::string> avant_;
+  test::Fuseau fuseau_{paris};
 };
 
 host::Instant utc(year_month_day date, microseconds depuisMinuit) {

@@ -8,6 +8,7 @@
 
 #include "host/element_json.hpp"
 #include "host/inspection.hpp"
+#include "tests/support/fuseau.hpp"
 
 namespace crm {
 namespace {
@@ -64,21 +65,10 @@ const auto petit = WidgetFamily::systemSmall;
 const auto moyen = WidgetFamily::systemMedium;
 const auto grand = WidgetFamily::systemLarge;
 
-// Heures in UTC, so that the reading time reads 08:30.
+// Times in UTC, so that the reading time reads 08:30.
 class VueWidgetTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) avant_ = tz;
-    setenv("TZ", "UTC0", 1);
-  }
-  void TearDown() override {
-    if (avant_) {
-      setenv("TZ", avant_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-  }
-  std::optional<std::string> avant_;
+  test::Fuseau fuseau_{"UTC0"};
 };
 
 TEST_F(VueWidgetTest, CeQueChaqueTailleMontre) {
