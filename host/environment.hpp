@@ -24,11 +24,27 @@ struct Environment {
   Value EnvironmentValues::*key;
 };
 
+// A field that receives the whole environment: a view that draws other views keeps it to hand
+// it down to them, as the toolkit does for every view it draws.
+template <class View>
+struct InheritedEnvironment {
+  EnvironmentValues View::*field;
+};
+
+template <class View, class Value>
+void bind(View& view, const EnvironmentValues& values, const Environment<View, Value>& binding) {
+  view.*binding.field = values.*binding.key;
+}
+template <class View>
+void bind(View& view, const EnvironmentValues& values, const InheritedEnvironment<View>& binding) {
+  view.*binding.field = values;
+}
+
 // The view with its environment fields set from `values`, as the host does before drawing it.
 template <class View>
 View withEnvironment(View view, const EnvironmentValues& values) {
   if constexpr (requires { View::environment; }) {
-    std::apply([&](const auto&... binding) { ((view.*binding.field = values.*binding.key), ...); },
+    std::apply([&](const auto&... binding) { (bind(view, values, binding), ...); },
                View::environment);
   }
   return view;

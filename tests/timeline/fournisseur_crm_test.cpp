@@ -65,7 +65,7 @@ TEST(FournisseurCRM, LApercuRemplaceUnInstantaneAbsentOuNonRelie) {
   EXPECT_TRUE(relie.instantane->relie);
 }
 
-TEST(FournisseurCRM, TimelineDatéeParL_HorlogeEtRechargeeApres900Secondes) {
+TEST(FournisseurCRM, TimelineDateeParL_HorlogeEtRechargeeApres900Secondes) {
   const auto releve = host::now() - 10min;
   test::ecrireFichier(test::instantane({espace("A")}, releve));
   const auto avant = host::now();

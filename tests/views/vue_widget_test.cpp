@@ -9,6 +9,7 @@
 #include "host/element_json.hpp"
 #include "host/inspection.hpp"
 #include "tests/support/fuseau.hpp"
+#include "tests/views/rendu.hpp"
 
 namespace crm {
 namespace {
@@ -46,19 +47,11 @@ Etat etat(Donnees d) {
 
 Element rendu(Etat etat, WidgetFamily taille, ColorScheme mode = ColorScheme::light,
               WidgetRenderingMode rendu = WidgetRenderingMode::fullColor) {
-  return withEnvironment(VueWidget{Entree{releve, std::move(etat)}}, {taille, mode, rendu}).body();
+  return test::rendre(VueWidget{Entree{releve, std::move(etat)}}, taille, mode, rendu);
 }
 
-std::string lienDuWidget(const Element& arbre) {
-  const auto urls = findAll<node::WidgetURL>(arbre);
-  EXPECT_EQ(urls.size(), 1u);
-  return urls.at(0).element().as<node::WidgetURL>()->url->text();
-}
-
-Found seul(const std::vector<Found>& trouves) {
-  EXPECT_EQ(trouves.size(), 1u);
-  return trouves.at(0);
-}
+using test::lienDuWidget;
+using test::seul;
 
 using Textes = std::vector<std::string>;
 const auto petit = WidgetFamily::systemSmall;

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
-#include "model/heure.hpp"
 #include "model/lien.hpp"
+#include "views/crm/etat_releve.hpp"
+#include "views/crm/nombre_crm.hpp"
+#include "views/crm/vue_message.hpp"
+#include "views/crm/vue_programme.hpp"
+#include "views/premiers.hpp"
+#include "views/space/marque.hpp"
 #include "views/space/tampon.hpp"
 
 namespace crm {
@@ -14,11 +19,6 @@ namespace {
 
 constexpr std::size_t chiffresMontres = 4;
 constexpr std::size_t lignesMontrees = 5;
-
-template <class T>
-std::vector<T> premiers(const std::vector<T>& tous, std::size_t combien) {
-  return {tous.begin(), tous.begin() + static_cast<std::ptrdiff_t>(std::min(combien, tous.size()))};
-}
 
 }  // namespace
 
@@ -45,26 +45,8 @@ Palette VueWidget::palette(const EspaceWidget& espace) const {
 
 Element VueWidget::message(std::string icone, std::string titre, std::string texte) const {
   const auto p = palette(EspaceWidget::exemple());
-  return HStack(VerticalAlignment::center, 12,
-                {
-                    Image(std::move(icone))
-                        .font(Font::system(taille == WidgetFamily::systemSmall ? 22 : 30,
-                                           Font::Weight::semibold))
-                        .foregroundStyle(Color(Hex{"#0B7A4B"}))
-                        .widgetAccentable(),
-                    VStack(HorizontalAlignment::leading, 4,
-                           {
-                               Text(std::move(titre))
-                                   .font(Font::system(15, Font::Weight::heavy))
-                                   .foregroundStyle(p.encre()),
-                               Text(std::move(texte))
-                                   .font(Font::system(12))
-                                   .foregroundStyle(p.secondaire())
-                                   .fixedSize(false, true),
-                           }),
-                })
-      .frame(FlexibleFrame{
-          .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::leading})
+  return VueMessage{std::move(icone), std::move(titre), std::move(texte), p, taille}
+      .body()
       .widgetURL(Partage::lien("/"))
       .containerBackground(ContainerBackgroundPlacement::widget, Alignment::center,
                            p.fondConteneur());
@@ -123,49 +105,20 @@ std::vector<Element> VueWidget::entete(const EspaceWidget& espace, const Palette
   if (taille == WidgetFamily::systemSmall) {
     enfants.push_back(Tampon{14}.body());
   } else {
-    enfants.push_back(RoundedRectangle(3, RoundedCornerStyle::continuous)
-                          .fill(Color(Hex{espace.couleur}))
-                          .frame(10, 10)
-                          .widgetAccentable());
+    enfants.push_back(marqueCouleur(espace.couleur, 3, 10));
     enfants.push_back(Text(espace.libelle)
                           .font(Font::system(12, Font::Weight::bold))
                           .foregroundStyle(p.encre())
                           .lineLimit(1));
   }
   enfants.push_back(Spacer(4));
-  if (horsLigne) {
-    enfants.push_back(
-        Text(releve ? "Hors ligne · " + heureCourte(releve) : "Hors ligne")
-            .font(Font::system(10, Font::Weight::bold))
-            .foregroundStyle(Color(Hex{"#92400E"}))
-            .padding(Edges::horizontal, 6)
-            .padding(Edges::vertical, 2)
-            .background(Capsule(RoundedCornerStyle::continuous).fill(Color(Hex{"#FEF3C7"}))));
-  } else if (discret) {
-    enfants.push_back(Text("Mode discret").font(Font::system(11)).foregroundStyle(p.gris));
-  } else {
-    enfants.push_back(Text(heureCourte(releve)).font(Font::system(11)).foregroundStyle(p.gris));
-  }
+  enfants.push_back(EtatReleve::badge(horsLigne, discret, releve, p));
   return enfants;
 }
 
 Element VueWidget::nombre(const ChiffreWidget& chiffre, const Palette& p, bool discret,
                           bool horsLigne, double taillePolice) const {
-  if (discret) {
-    return RoundedRectangle(6, RoundedCornerStyle::continuous)
-        .fill(p.barreDiscrete())
-        .frame(0.7 * taillePolice, 0.55 * taillePolice);
-  }
-  const auto couleur = horsLigne                                               ? p.gris
-                       : chiffre.alerte.value_or(false) && chiffre.chiffre > 0 ? p.rouge
-                                                                               : p.encre();
-  // As "%lld" prints it: plain decimal digits, a minus sign when negative.
-  return Text(std::to_string(chiffre.chiffre))
-      .font(Font::system(taillePolice, Font::Weight::heavy, Font::Design::rounded))
-      .foregroundStyle(couleur)
-      .minimumScaleFactor(0.5)
-      .lineLimit(1)
-      .widgetAccentable();
+  return NombreCRM{chiffre, p, discret, horsLigne, taillePolice}.body();
 }
 
 Element VueWidget::grille(const std::vector<ChiffreWidget>& chiffres, const Palette& p,
@@ -225,29 +178,12 @@ std::vector<Element> VueWidget::programmeDuJour(const std::vector<LigneWidget>& 
                         .kerning(0.6)
                         .foregroundStyle(p.gris));
   if (discret) {
-    enfants.push_back(Text("Programme masqué (mode discret).")
-                          .font(Font::system(12))
-                          .foregroundStyle(p.secondaire()));
+    enfants.push_back(texteInformatif("Programme masqué (mode discret).", p));
   } else if (programme.empty()) {
-    enfants.push_back(
-        Text("Rien de prévu aujourd’hui.").font(Font::system(12)).foregroundStyle(p.secondaire()));
+    enfants.push_back(texteInformatif("Rien de prévu aujourd’hui.", p));
   } else {
     enfants.push_back(ForEach(premiers(programme, lignesMontrees), [&](const LigneWidget& ligne) {
-      std::vector<Element> elements{
-          Text(ligne.heure.value_or("—"))
-              .font(Font::system(12, Font::Weight::bold))
-              .frame(40, std::nullopt, Alignment::leading),
-          Text(ligne.titre).font(Font::system(12, Font::Weight::semibold)).lineLimit(1),
-          Spacer(4),
-      };
-      if (ligne.detail) {
-        elements.push_back(
-            Text(*ligne.detail).font(Font::system(11)).foregroundStyle(p.gris).lineLimit(1));
-      }
-      return Link(Partage::lien(ligne.lien),
-                  HStack(VerticalAlignment::center, 8, std::move(elements))
-                      .foregroundStyle(p.encre())
-                      .opacity(horsLigne || ligne.fait.value_or(false) ? 0.55 : 1));
+      return ligneDuProgramme(ligne, p, horsLigne);
     }));
   }
   return enfants;
