@@ -34,14 +34,17 @@ int main(int argc, char** argv) {
     ecriture = true;
   }
 
-  const auto code = plateforme::executer(plateforme::commandeBwrap({*dossier, ecriture}, commande));
+  plateforme::BacASable bac;
+  bac.dossierPartage = *dossier;
+  bac.partageEnEcriture = ecriture;
+  const auto resultat = plateforme::executer(plateforme::commandeBwrap(bac, commande));
   if (temporaire) {
     std::error_code ignore;
     fs::remove_all(*temporaire, ignore);
   }
-  if (!code) {
+  if (!resultat) {
     std::cerr << "bac-a-sable : impossible de lancer bubblewrap (bwrap) ; est-il installé ?\n";
     return 125;
   }
-  return *code;
+  return resultat->code;
 }

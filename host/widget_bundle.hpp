@@ -1,0 +1,283 @@
+#pragma once
+
+// The standard entry of a widget bundle: it answers the host's requests, one JSON message per
+// line on standard input, one answer per line on standard output, until the input ends. The
+// messages are described in docs/protocole.md. A request that cannot be answered gets
+// {"erreur": "..."} on its line; nothing else is ever written.
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/element_json.hpp"
+#include "host/widget_configuration.hpp"
+
+namespace host {
+
+// An entry the host can store and show: the bundle writes each with `entryJson(entry)`, found by
+// argument-dependent lookup.
+template <class Entry>
+concept JsonEntry = requires(const Entry& entry) {
+  { entryJson(entry) } -> std::same_as<nlohmann::ordered_json>;
+};
+
+namespace protocol {
+
+using Json = nlohmann::ordered_json;
+
+inline Json error(std::string message) {
+  return Json{{"erreur", std::move(message)}};
+}
+
+inline std::string familyName(WidgetFamily family) {
+  switch (family) {
+    case WidgetFamily::systemSmall:
+      return "systemSmall";
+    case WidgetFamily::systemMedium:
+      return "systemMedium";
+    case WidgetFamily::systemLarge:
+      return "systemLarge";
+  }
+  return "systemSmall";
+}
+
+inline std::optional<WidgetFamily> family(const std::string& name) {
+  for (const auto f :
+       {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
+    if (familyName(f) == name) return f;
+  }
+  return std::nullopt;
+}
+
+template <class Entity>
+Json entityJson(const Entity& entity) {
+  return Json{{"id", entity.id}, {"titre", entity.displayRepresentation().title}};
+}
+
+template <class Entity>
+Json entitiesJson(const std::vector<Entity>& entities) {
+  auto list = Json::array();
+  for (const auto& entity : entities) list.push_back(entityJson(entity));
+  return list;
+}
+
+// A string field of the request, absent when missing or of another type.
+inline std::optional<std::string> text(const nlohmann::json& request, const char* key) {
+  const auto it = request.find(key);
+  if (it == request.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+template <class Configuration>
+Json catalogueEntry(const Configuration& configuration) {
+  auto families = Json::array();
+  for (const auto f : configuration.families()) families.push_back(familyName(f));
+  Json widget{{"kind", configuration.kind()},
+              {"nom", configuration.displayName()},
+              {"description", configuration.descriptionText()},
+              {"familles", std::move(families)}};
+  if constexpr (AppIntentWidget<Configuration>) {
+    using Intent = typename Configuration::IntentType;
+    widget["intention"] = std::string(Intent::title);
+    widget["parametre"] = std::string((Intent{}.*Intent::parameter).title);
+    widget["entite"] = std::string(ParameterEntity<Intent>::typeDisplayRepresentation.name);
+  }
+  return widget;
+}
+
+template <class Configuration>
+Json choices(const Configuration& configuration, const nlohmann::json& request) {
+  if constexpr (AppIntentWidget<Configuration>) {
+    using Entity = ParameterEntity<typename Configuration::IntentType>;
+    const typename Entity::DefaultQuery query;
+    const auto defaultChoice = query.defaultResult();
+    Json answer;
+    if (const auto ids = request.find("ids"); ids != request.end()) {
+      if (!ids->is_array()) return error("« ids » doit être une liste d’identifiants.");
+      std::vector<std::string> identifiers;
+      for (const auto& id : *ids) {
+        if (!id.is_string()) return error("« ids » doit être une liste d’identifiants.");
+        identifiers.push_back(id.get<std::string>());
+      }
+      answer["choix"] = entitiesJson(query.entities(identifiers));
+    } else {
+      answer["choix"] = entitiesJson(query.suggestedEntities());
+    }
+    answer["defaut"] = defaultChoice ? entityJson(*defaultChoice) : Json(nullptr);
+    return answer;
+  } else {
+    return error("Le widget « " + configuration.kind() + " » ne se configure pas.");
+  }
+}
+
+// The entries of a placeholder, snapshot or timeline request, and the reload instant.
+template <class Entry>
+struct Answer {
+  std::vector<Entry> entries;
+  std::optional<Instant> reload;
+};
+
+template <class Configuration>
+std::optional<Answer<typename Configuration::Entry>> entries(
+    const Configuration& configuration, const std::string& kind,
+    const std::optional<std::string>& choice, bool preview) {
+  using Entry = typename Configuration::Entry;
+  const TimelineProviderContext context{preview};
+  const auto& provider = configuration.provider();
+  if (kind == "placeholder") return Answer<Entry>{{provider.placeholder(context)}, std::nullopt};
+  if constexpr (AppIntentWidget<Configuration>) {
+    using Intent = typename Configuration::IntentType;
+    using Entity = ParameterEntity<Intent>;
+    // As the host keeps it: the chosen entity, found again, or its identifier alone when the
+    // catalogue no longer holds it.
+    Intent intent;
+    if (choice) {
+      const auto found = typename Entity::DefaultQuery{}.entities({*choice});
+      Entity entity = found.empty() ? Entity{} : found.front();
+      entity.id = *choice;
+      (intent.*Intent::parameter).wrappedValue = std::move(entity);
+    }
+    if (kind == "snapshot")
+      return Answer<Entry>{{provider.snapshot(intent, context)}, std::nullopt};
+    if (kind == "timeline") {
+      auto timeline = provider.timeline(intent, context);
+      return Answer<Entry>{std::move(timeline.entries), timeline.policy.date()};
+    }
+  } else {
+    std::optional<Answer<Entry>> answer;
+    if (kind == "snapshot") {
+      provider.getSnapshot(context, [&](Entry entry) {
+        answer = Answer<Entry>{{std::move(entry)}, std::nullopt};
+      });
+      return answer;
+    }
+    if (kind == "timeline") {
+      provider.getTimeline(context, [&](Timeline<Entry> timeline) {
+        answer = Answer<Entry>{std::move(timeline.entries), timeline.policy.date()};
+      });
+      return answer;
+    }
+  }
+  return std::nullopt;
+}
+
+template <class Configuration>
+Json request(const Configuration& configuration, const nlohmann::json& message,
+             const std::string& kind) {
+  const auto choice = text(message, "choix");
+  const bool preview = message.value("apercu", false);
+  const auto answer = entries(configuration, kind, choice, preview);
+  if (!answer) return error("Requête inconnue : « " + kind + " ».");
+  auto list = Json::array();
+  for (const auto& entry : answer->entries) {
+    list.push_back(
+        Json{{"date", formatInternetDateTime(entry.date)}, {"entree", entryJson(entry)}});
+  }
+  return Json{{"entrees", std::move(list)},
+              {"rechargement",
+               answer->reload ? Json(formatInternetDateTime(*answer->reload)) : Json(nullptr)}};
+}
+
+template <class Configuration>
+Json view(const Configuration& configuration, const nlohmann::json& message) {
+  const auto familyText = text(message, "famille").value_or("");
+  const auto chosenFamily = family(familyText);
+  const auto& offered = configuration.families();
+  if (!chosenFamily || std::find(offered.begin(), offered.end(), *chosenFamily) == offered.end()) {
+    return error("Le widget « " + configuration.kind() + " » n’existe pas dans la taille « " +
+                 familyText + " ».");
+  }
+  EnvironmentValues environment{*chosenFamily};
+  const auto appearance = text(message, "apparence").value_or("light");
+  if (appearance != "light" && appearance != "dark")
+    return error("Apparence inconnue : « " + appearance + " ».");
+  environment.colorScheme = appearance == "dark" ? ColorScheme::dark : ColorScheme::light;
+  const auto rendering = text(message, "rendu").value_or("fullColor");
+  if (rendering == "fullColor") {
+    environment.widgetRenderingMode = WidgetRenderingMode::fullColor;
+  } else if (rendering == "accented") {
+    environment.widgetRenderingMode = WidgetRenderingMode::accented;
+  } else if (rendering == "vibrant") {
+    environment.widgetRenderingMode = WidgetRenderingMode::vibrant;
+  } else {
+    return error("Rendu inconnu : « " + rendering + " ».");
+  }
+
+  const auto source = text(message, "source").value_or("timeline");
+  const auto answer =
+      entries(configuration, source, text(message, "choix"), message.value("apercu", false));
+  if (!answer) return error("Requête inconnue : « " + source + " ».");
+  const auto index = message.value("entree", 0);
+  if (index < 0 || static_cast<std::size_t>(index) >= answer->entries.size()) {
+    return error("Il n’y a pas d’entrée " + std::to_string(index) + " : la réponse en compte " +
+                 std::to_string(answer->entries.size()) + ".");
+  }
+  const auto& entry = answer->entries[static_cast<std::size_t>(index)];
+  const auto tree = withEnvironment(configuration.view(entry), environment).body();
+  return Json{{"date", formatInternetDateTime(entry.date)}, {"vue", toJson(tree)}};
+}
+
+template <class Bundle>
+Json answer(const Bundle& bundle, const std::string& line) {
+  const auto message = nlohmann::json::parse(line, nullptr, false);
+  if (message.is_discarded() || !message.is_object())
+    return error("Message illisible : ce n’est pas un objet JSON.");
+  const auto requestKind = text(message, "requete");
+  if (!requestKind) return error("Le message ne dit pas sa « requete ».");
+  const auto widgets = bundle.body();
+
+  if (*requestKind == "catalogue") {
+    auto list = Json::array();
+    std::apply([&](const auto&... widget) { (list.push_back(catalogueEntry(widget.body())), ...); },
+               widgets);
+    return Json{{"widgets", std::move(list)}};
+  }
+
+  const auto kind = text(message, "kind");
+  if (!kind) return error("Le message ne dit pas de quel widget (« kind ») il s’agit.");
+  std::optional<Json> result;
+  std::apply(
+      [&](const auto&... widget) {
+        const auto one = [&](const auto& declaration) {
+          if (result || declaration.kind != *kind) return;
+          const auto configuration = declaration.body();
+          if (*requestKind == "choix") {
+            result = choices(configuration, message);
+          } else if (*requestKind == "vue") {
+            result = view(configuration, message);
+          } else {
+            result = request(configuration, message, *requestKind);
+          }
+        };
+        (one(widget), ...);
+      },
+      widgets);
+  return result ? *result : error("Widget inconnu : « " + *kind + " ».");
+}
+
+}  // namespace protocol
+
+// Serves the host until its input ends; returns the process's exit code.
+template <class Bundle>
+int serveWidgetBundle(const Bundle& bundle, std::istream& in, std::ostream& out) {
+  std::string line;
+  while (std::getline(in, line)) {
+    nlohmann::ordered_json reply;
+    try {
+      reply = protocol::answer(bundle, line);
+    } catch (const std::exception&) {
+      // A malformed value deep in a request (a number where text was due): never a crash.
+      reply = protocol::error("Requête mal formée.");
+    }
+    out << reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
+        << std::flush;
+  }
+  return 0;
+}
+
+}  // namespace host
