@@ -17,10 +17,13 @@
 
 namespace host {
 
-// What both kinds of configuration share: the gallery's texts and the sizes offered.
-template <class Derived>
+// What both kinds of configuration share: the kind, the provider, the function that makes the
+// view of an entry, the gallery's texts and the sizes offered.
+template <class Derived, class Provider, class Content>
 class WidgetConfiguration {
  public:
+  using Entry = typename Provider::Entry;
+
   Derived configurationDisplayName(std::string name) && {
     displayName_ = std::move(name);
     return std::move(static_cast<Derived&>(*this));
@@ -38,12 +41,17 @@ class WidgetConfiguration {
   const std::string& displayName() const { return displayName_; }
   const std::string& descriptionText() const { return description_; }
   const std::vector<WidgetFamily>& families() const { return families_; }
+  const Provider& provider() const { return provider_; }
+  auto view(const Entry& entry) const { return content_(entry); }
 
  protected:
-  explicit WidgetConfiguration(std::string kind) : kind_(std::move(kind)) {}
+  WidgetConfiguration(std::string kind, Provider provider, Content content)
+      : kind_(std::move(kind)), provider_(std::move(provider)), content_(std::move(content)) {}
 
  private:
   std::string kind_;
+  Provider provider_;
+  Content content_;
   std::string displayName_;
   std::string description_;
   std::vector<WidgetFamily> families_;
@@ -52,21 +60,12 @@ class WidgetConfiguration {
 // A widget without configuration.
 template <TimelineProvider Provider, class Content>
 requires View<std::invoke_result_t<const Content&, const typename Provider::Entry&>>
-class StaticConfiguration : public WidgetConfiguration<StaticConfiguration<Provider, Content>> {
+class StaticConfiguration
+    : public WidgetConfiguration<StaticConfiguration<Provider, Content>, Provider, Content> {
  public:
-  using Entry = typename Provider::Entry;
-
   StaticConfiguration(std::string kind, Provider provider, Content content)
-      : WidgetConfiguration<StaticConfiguration>(std::move(kind)),
-        provider_(std::move(provider)),
-        content_(std::move(content)) {}
-
-  const Provider& provider() const { return provider_; }
-  auto view(const Entry& entry) const { return content_(entry); }
-
- private:
-  Provider provider_;
-  Content content_;
+      : WidgetConfiguration<StaticConfiguration, Provider, Content>(
+            std::move(kind), std::move(provider), std::move(content)) {}
 };
 
 // A widget the user configures with `Intent`.
@@ -74,22 +73,14 @@ template <WidgetConfigurationIntent Intent, AppIntentTimelineProvider Provider, 
 requires std::same_as<typename Provider::Intent, Intent> &&
     View<std::invoke_result_t<const Content&, const typename Provider::Entry&>>
 class AppIntentConfiguration
-    : public WidgetConfiguration<AppIntentConfiguration<Intent, Provider, Content>> {
+    : public WidgetConfiguration<AppIntentConfiguration<Intent, Provider, Content>, Provider,
+                                 Content> {
  public:
-  using Entry = typename Provider::Entry;
   using IntentType = Intent;
 
   AppIntentConfiguration(std::string kind, Provider provider, Content content)
-      : WidgetConfiguration<AppIntentConfiguration>(std::move(kind)),
-        provider_(std::move(provider)),
-        content_(std::move(content)) {}
-
-  const Provider& provider() const { return provider_; }
-  auto view(const Entry& entry) const { return content_(entry); }
-
- private:
-  Provider provider_;
-  Content content_;
+      : WidgetConfiguration<AppIntentConfiguration, Provider, Content>(
+            std::move(kind), std::move(provider), std::move(content)) {}
 };
 
 template <class Configuration>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/element_json.hpp"
-#include "host/inspection.hpp"
+#include "host/tree_search.hpp"
 
 namespace host {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/inspection.hpp"
+#include "host/tree_search.hpp"
 #include "views/space/tampon.hpp"
 
 namespace crm {

@@ -9,7 +9,7 @@
 
 #include "host/element.hpp"
 #include "host/environment.hpp"
-#include "host/inspection.hpp"
+#include "host/tree_search.hpp"
 
 namespace crm::test {
 

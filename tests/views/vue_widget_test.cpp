@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "host/element_json.hpp"
-#include "host/inspection.hpp"
+#include "host/tree_search.hpp"
 #include "tests/support/fuseau.hpp"
 #include "tests/views/rendu.hpp"
 

@@ -1,4 +1,4 @@
-#include "host/inspection.hpp"
+#include "host/tree_search.hpp"
 
 namespace host {
 namespace {
