@@ -56,7 +56,6 @@ std::vector<std::string> commandeBwrap(const BacASable& bac,
   std::vector<std::string> bwrap{"bwrap", "--unshare-all", "--die-with-parent", "--new-session"};
   if (bac.strict) {
     fichiersSysteme(bwrap);
-    bwrap.insert(bwrap.end(), {"--ro-bind", bac.programme.string(), bac.programme.string()});
     environnementMinimal(bwrap);
     bwrap.insert(bwrap.end(), {"--chdir", "/"});
   } else {
@@ -64,7 +63,19 @@ std::vector<std::string> commandeBwrap(const BacASable& bac,
   }
   bwrap.insert(bwrap.end(), {"--dev", "/dev", "--proc", "/proc", "--tmpfs", maison.string()});
   bwrap.insert(bwrap.end(), {bac.partageEnEcriture ? "--bind" : "--ro-bind",
-                             bac.dossierPartage.string(), partage.string(), "--"});
+                             bac.dossierPartage.string(), partage.string()});
+  // The program, bound after the empty folders so that a build under /tmp or under the home
+  // stays visible; a test also keeps the folder it runs in.
+  if (bac.strict) {
+    bwrap.insert(bwrap.end(), {"--ro-bind", bac.programme.string(), bac.programme.string()});
+  } else if (!commande.empty()) {
+    std::error_code erreur;
+    const auto dossierProgramme = fs::absolute(commande.front(), erreur).parent_path().string();
+    const auto courant = fs::current_path(erreur).string();
+    bwrap.insert(bwrap.end(), {"--ro-bind-try", dossierProgramme, dossierProgramme, "--ro-bind-try",
+                               courant, courant, "--chdir", courant});
+  }
+  bwrap.push_back("--");
   bwrap.insert(bwrap.end(), commande.begin(), commande.end());
   return bwrap;
 }
