@@ -240,6 +240,25 @@ Json answer(const Bundle& bundle, const std::string& line) {
 
   const auto kind = text(message, "kind");
   if (!kind) return error("Le message ne dit pas de quel widget (« kind ») il s’agit.");
+  // Fields of the wrong type are refused, never read as absent.
+  const auto wrong = [&](const char* key, auto&& isRightType) {
+    const auto it = message.find(key);
+    return it != message.end() && !it->is_null() && !isRightType(*it);
+  };
+  if (wrong("choix", [](const auto& v) { return v.is_string(); })) {
+    return error("« choix » doit être l’identifiant choisi, un texte.");
+  }
+  if (wrong("apercu", [](const auto& v) { return v.is_boolean(); })) {
+    return error("« apercu » doit valoir true ou false.");
+  }
+  if (wrong("entree", [](const auto& v) { return v.is_number_integer(); })) {
+    return error("« entree » doit être un numéro d’entrée.");
+  }
+  for (const char* key : {"famille", "apparence", "rendu", "source"}) {
+    if (wrong(key, [](const auto& v) { return v.is_string(); })) {
+      return error(std::string("« ") + key + " » doit être un texte.");
+    }
+  }
   std::optional<Json> result;
   std::apply(
       [&](const auto&... widget) {
