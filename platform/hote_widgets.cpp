@@ -3,9 +3,8 @@
 // plain French for `montrer` and `verifier`. Every failure is one French sentence on the error
 // output and a non-zero exit.
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -213,6 +212,8 @@ bool verifier(const fs::path& fichier) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An extension that dies before reading its request must be reported, not kill the host.
+  std::signal(SIGPIPE, SIG_IGN);
   CLI::App app{"Joue l’hôte des widgets : lance l’extension dans son bac à sable et l’interroge.",
                "hote-widgets"};
   app.require_subcommand(1);
