@@ -201,6 +201,20 @@ TEST_F(Hote, LaVerification) {
   EXPECT_NE(absent.sortie.find("le fichier n’existe pas"), std::string::npos);
 }
 
+TEST_F(Hote, SansBubblewrapL_ExtensionNeTournePas) {
+  // Without bwrap on the path, the host refuses rather than run the extension unconfined.
+  const auto resultat = plateforme::executer(
+      {"/usr/bin/env", "PATH=/nulle-part", (binaires / "hote-widgets").string(), "--dossier",
+       partage_.string(), "galerie"},
+      "");
+  ASSERT_TRUE(resultat.has_value());
+  EXPECT_EQ(resultat->code, 1);
+  EXPECT_EQ(resultat->sortie, "");
+  EXPECT_EQ(resultat->erreurs,
+            "hote-widgets : Impossible de lancer bubblewrap (bwrap), sans lequel l’extension ne "
+            "tourne pas.\n");
+}
+
 // The sandbox itself: a probe started like the extension may read the snapshot, and nothing
 // else it should not.
 TEST_F(Hote, LeBacASable) {
