@@ -167,8 +167,9 @@ std::optional<Answer<typename Configuration::Entry>> entries(
 }
 
 template <class Configuration>
-Json request(const Configuration& configuration, const nlohmann::json& message,
-             const std::string& kind) {
+requires JsonEntry<typename Configuration::Entry> Json request(const Configuration& configuration,
+                                                               const nlohmann::json& message,
+                                                               const std::string& kind) {
   const auto choice = text(message, "choix");
   const bool preview = message.value("apercu", false);
   const auto answer = entries(configuration, kind, choice, preview);

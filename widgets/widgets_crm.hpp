@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "host/widget_configuration.hpp"
+
 #include "widgets/widget_alertes.hpp"
 #include "widgets/widget_chiffre.hpp"
 #include "widgets/widget_crm.hpp"
@@ -20,5 +22,9 @@ struct WidgetsCRM {
   // The standard entry of a bundle: serves the host on standard input and output.
   static int main();
 };
+
+static_assert(host::WidgetDeclaration<WidgetCRM> && host::WidgetDeclaration<WidgetProgramme> &&
+              host::WidgetDeclaration<WidgetEspaces> && host::WidgetDeclaration<WidgetChiffre> &&
+              host::WidgetDeclaration<WidgetAlertes>);
 
 }  // namespace crm

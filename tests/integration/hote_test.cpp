@@ -13,6 +13,7 @@
 
 #include "host/instant.hpp"
 #include "platform/bac_a_sable.hpp"
+#include "tests/support/dossier_temporaire.hpp"
 
 namespace {
 
@@ -25,11 +26,6 @@ const fs::path binaires = WCRM_BINAIRES;
 class Hote : public testing::Test {
  protected:
   void SetUp() override {
-    std::string modele = (fs::temp_directory_path() / "hote-XXXXXX").string();
-    ASSERT_NE(mkdtemp(modele.data()), nullptr);
-    racine_ = modele;
-    partage_ = racine_ / "partage";
-    vide_ = racine_ / "vide";
     fs::create_directories(partage_);
     fs::create_directories(vide_);
     // The example of the repository, read 10 minutes ago.
@@ -38,8 +34,6 @@ class Hote : public testing::Test {
     instantane["misAJourLe"] = host::formatInternetDateTime(host::now() - 10min);
     std::ofstream(partage_ / "donnees.json") << instantane.dump();
   }
-  void TearDown() override { fs::remove_all(racine_); }
-
   plateforme::Resultat hote(const fs::path& dossier, std::vector<std::string> arguments) {
     std::vector<std::string> commande{(binaires / "hote-widgets").string(), "--dossier",
                                       dossier.string()};
@@ -54,7 +48,10 @@ class Hote : public testing::Test {
     return Json::parse(resultat.sortie);
   }
 
-  fs::path racine_, partage_, vide_;
+  crm::test::DossierTemporaire temporaire_;
+  const fs::path& racine_ = temporaire_.chemin();
+  fs::path partage_ = racine_ / "partage";
+  fs::path vide_ = racine_ / "vide";
 };
 
 std::vector<std::string> textes(const Json& element) {

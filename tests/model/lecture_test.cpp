@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/dossier_temporaire.hpp"
+
 namespace crm {
 namespace {
 
@@ -21,20 +23,14 @@ const std::string valide = R"({"version":1,"relie":true,"espaces":[]})";
 // A folder of the test's own, removed afterwards.
 class Lecture : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string modele = (fs::temp_directory_path() / "lecture-XXXXXX").string();
-    ASSERT_NE(mkdtemp(modele.data()), nullptr);
-    dossier_ = modele;
-  }
-  void TearDown() override { fs::remove_all(dossier_); }
-
   fs::path ecrire(const std::string& contenu, const std::string& nom = "donnees.json") {
     const auto chemin = dossier_ / nom;
     std::ofstream(chemin, std::ios::binary) << contenu;
     return chemin;
   }
 
-  fs::path dossier_;
+  test::DossierTemporaire temporaire_;
+  const fs::path& dossier_ = temporaire_.chemin();
 };
 
 std::optional<Probleme> probleme(const OuRefus<Instantane>& lu) {
