@@ -1,22 +1,47 @@
 #include "platform/bac_a_sable.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/magic.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 
 #include "model/lecture.hpp"
+#include "platform/affichage.hpp"
 
 namespace plateforme {
 namespace fs = std::filesystem;
 
+Descripteur& Descripteur::operator=(Descripteur&& autre) noexcept {
+  if (this != &autre) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = autre.liberer();
+  }
+  return *this;
+}
+
+Descripteur::~Descripteur() {
+  if (fd_ >= 0) close(fd_);
+}
+
 namespace {
+
+std::string entreGuillemets(const fs::path& chemin) {
+  return "« " + affichable(chemin.string()) + " »";
+}
 
 // The system's own files a dynamically linked program needs, read-only; the top-level links of
 // a merged /usr stay links.
@@ -30,14 +55,15 @@ void fichiersSysteme(std::vector<std::string>& bwrap) {
       bwrap.insert(bwrap.end(), {"--ro-bind", dossier, dossier});
     }
   }
-  // The user database (for the home folder) and the local time zone.
-  for (const char* fichier : {"/etc/passwd", "/etc/nsswitch.conf", "/etc/localtime"}) {
+  // How to look users up, and the local time zone.
+  for (const char* fichier : {"/etc/nsswitch.conf", "/etc/localtime"}) {
     bwrap.insert(bwrap.end(), {"--ro-bind-try", fichier, fichier});
   }
 }
 
-void environnementMinimal(std::vector<std::string>& bwrap) {
+void environnementMinimal(std::vector<std::string>& bwrap, const fs::path& maison) {
   bwrap.push_back("--clearenv");
+  bwrap.insert(bwrap.end(), {"--setenv", "HOME", maison.string()});
   // The time zone, and the options of an instrumented build, if set: nothing else.
   for (const char* variable :
        {"TZ", "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "LSAN_OPTIONS"}) {
@@ -46,27 +72,164 @@ void environnementMinimal(std::vector<std::string>& bwrap) {
   }
 }
 
+std::optional<passwd> entree(uid_t uid, std::vector<char>& tampon) {
+  tampon.resize(16384);
+  passwd trouvee{};
+  passwd* resultat = nullptr;
+  if (getpwuid_r(uid, &trouvee, tampon.data(), tampon.size(), &resultat) != 0 || !resultat)
+    return std::nullopt;
+  return trouvee;
+}
+
+// Who the program is inside: the host's own user, or "nobody" for a host run as root. bwrap
+// itself stays root then, to reach root's folders; what keeps the program from root's powers is
+// that it holds no capability, cannot make a user namespace to regain one, and sees every file
+// system read-only, /proc included (kernel settings are writable by root's user id alone).
+struct Identite {
+  uid_t uid;
+  gid_t gid;
+};
+
+Identite identiteDansLeBac() {
+  if (geteuid() != 0) return Identite{getuid(), getgid()};
+  std::vector<char> tampon(16384);
+  passwd trouvee{};
+  passwd* resultat = nullptr;
+  if (getpwnam_r("nobody", &trouvee, tampon.data(), tampon.size(), &resultat) == 0 && resultat &&
+      resultat->pw_uid != 0 && resultat->pw_gid != 0) {
+    return Identite{resultat->pw_uid, resultat->pw_gid};
+  }
+  return Identite{65534, 65534};
+}
+
+// The user database the program sees: one line, its own, with the home the host used, so that
+// it looks for the shared folder where the host mounted it, with or without an entry outside.
+Descripteur baseUtilisateurs(uid_t uid, gid_t gid, const fs::path& maison) {
+  std::vector<char> tampon;
+  const auto moi = entree(uid, tampon);
+  std::string nom = moi && moi->pw_name && *moi->pw_name ? moi->pw_name : "utilisateur";
+  const auto ligne = nom + ":x:" + std::to_string(uid) + ":" + std::to_string(gid) + "::" +
+                     maison.string() + ":/usr/sbin/nologin\n";
+  Descripteur fichier{memfd_create("passwd", MFD_CLOEXEC)};
+  if (!fichier || write(fichier.fd(), ligne.data(), ligne.size()) !=
+                      static_cast<ssize_t>(ligne.size()) ||
+      lseek(fichier.fd(), 0, SEEK_SET) != 0) {
+    throw Impossible{"Impossible de préparer la base des utilisateurs du bac à sable."};
+  }
+  return fichier;
+}
+
+// A mount point as /proc/self/mountinfo writes it: space, tab, newline and backslash in octal.
+std::string sansOctal(std::string_view texte) {
+  std::string sortie;
+  for (std::size_t i = 0; i < texte.size(); ++i) {
+    if (texte[i] == '\\' && i + 3 < texte.size()) {
+      const auto chiffres = texte.substr(i + 1, 3);
+      if (chiffres.find_first_not_of("01234567") == std::string_view::npos) {
+        sortie += static_cast<char>(((chiffres[0] - '0') << 6) | ((chiffres[1] - '0') << 3) |
+                                    (chiffres[2] - '0'));
+        i += 3;
+        continue;
+      }
+    }
+    sortie += texte[i];
+  }
+  return sortie;
+}
+
+// The shared folder as it will be mounted: its real path, links resolved once. Bind mounts take
+// what is mounted below the folder too, so a folder that holds other file systems (the root, /run
+// with its sockets) would hand the program far more than one folder.
+fs::path dossierMontable(const fs::path& dossier) {
+  const Descripteur fd{open(dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+  if (!fd) throw Impossible{"Le dossier " + entreGuillemets(dossier) + " n’existe pas."};
+  const auto refus = [&](const std::string& raison) {
+    return Impossible{"Le dossier " + entreGuillemets(dossier) +
+                      " ne peut pas être monté dans le bac à sable : " + raison + "."};
+  };
+  struct statfs systeme {};
+  if (fstatfs(fd.fd(), &systeme) != 0) throw refus("il ne peut pas être examiné");
+  if (systeme.f_type == PROC_SUPER_MAGIC || systeme.f_type == SYSFS_MAGIC) {
+    throw refus("c’est un système de fichiers du noyau");
+  }
+  std::error_code erreur;
+  const auto reel = fs::read_symlink("/proc/self/fd/" + std::to_string(fd.fd()), erreur);
+  if (erreur) throw refus("il ne peut pas être examiné");
+  if (reel == "/") throw refus("c’est la racine du système");
+
+  std::ifstream montages("/proc/self/mountinfo");
+  if (!montages) throw refus("les montages du système ne peuvent pas être lus");
+  const auto prefixe = reel.string() + "/";
+  for (std::string ligne; std::getline(montages, ligne);) {
+    // Fields: id, parent, major:minor, root, mount point, ...
+    std::size_t debut = 0;
+    for (int champ = 0; champ < 4 && debut != std::string::npos; ++champ) {
+      debut = ligne.find(' ', debut);
+      if (debut != std::string::npos) ++debut;
+    }
+    if (debut == std::string::npos) continue;
+    const auto point = sansOctal(std::string_view(ligne).substr(debut, ligne.find(' ', debut) - debut));
+    if (point.starts_with(prefixe)) {
+      throw refus("un autre système de fichiers y est monté, en " + entreGuillemets(point));
+    }
+  }
+  return reel;
+}
+
 }  // namespace
 
-std::vector<std::string> commandeBwrap(const BacASable& bac,
-                                       const std::vector<std::string>& commande) {
+Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& commande) {
   // Where the system will look: the folder of the snapshot file, under the user's home.
   const auto partage = crm::Partage::fichier().parent_path();
   const auto maison = partage.parent_path().parent_path().parent_path();
-  std::vector<std::string> bwrap{"bwrap", "--unshare-all", "--die-with-parent", "--new-session"};
+  if (!maison.is_absolute() || maison == maison.root_path()) {
+    throw Impossible{"Le dossier personnel " + entreGuillemets(maison) +
+                     " ne peut pas accueillir le dossier partagé : le bac à sable le remplace par "
+                     "un dossier vide, ce qui cacherait tout le système."};
+  }
+
+  Commande lancement;
+  lancement.arguments = {"bwrap", "--unshare-all", "--die-with-parent", "--new-session",
+                         "--cap-drop", "ALL"};
+  auto& bwrap = lancement.arguments;
+  const auto transmettre = [&](Descripteur fd) {
+    const auto numero = std::to_string(fd.fd());
+    lancement.transmis.push_back(std::move(fd));
+    return numero;
+  };
+
   if (bac.strict) {
+    if (maison.string().find_first_of(":\n") != std::string::npos) {
+      throw Impossible{"Le dossier personnel " + entreGuillemets(maison) +
+                       " contient « : » ou un saut de ligne, qu’une base d’utilisateurs ne peut "
+                       "pas contenir."};
+    }
+    const auto [uid, gid] = identiteDansLeBac();
+    bwrap.insert(bwrap.end(), {"--unshare-user", "--disable-userns", "--uid", std::to_string(uid),
+                               "--gid", std::to_string(gid)});
     fichiersSysteme(bwrap);
-    environnementMinimal(bwrap);
+    bwrap.insert(bwrap.end(), {"--ro-bind-data", transmettre(baseUtilisateurs(uid, gid, maison)),
+                               "/etc/passwd"});
+    environnementMinimal(bwrap, maison);
     bwrap.insert(bwrap.end(), {"--chdir", "/"});
   } else {
     bwrap.insert(bwrap.end(), {"--ro-bind", "/", "/", "--tmpfs", "/tmp"});
   }
-  bwrap.insert(bwrap.end(), {"--dev", "/dev", "--proc", "/proc", "--tmpfs", maison.string()});
-  bwrap.insert(bwrap.end(), {bac.partageEnEcriture ? "--bind" : "--ro-bind",
-                             bac.dossierPartage.string(), partage.string()});
+  bwrap.insert(bwrap.end(), {"--dev", "/dev", "--proc", "/proc"});
+  if (bac.strict) bwrap.insert(bwrap.end(), {"--remount-ro", "/proc"});
+  bwrap.insert(bwrap.end(), {"--tmpfs", maison.string()});
+  if (bac.dossierPartage) {
+    bwrap.insert(bwrap.end(), {bac.partageEnEcriture ? "--bind" : "--ro-bind",
+                               dossierMontable(*bac.dossierPartage).string(), partage.string()});
+  }
   // The program, bound after the empty folders so that a build under /tmp or under the home
   // stays visible; a test also keeps the folder it runs in.
   if (bac.strict) {
+    std::error_code erreur;
+    if (!fs::is_regular_file(bac.programme, erreur)) {
+      throw Impossible{"L’extension est introuvable : " + entreGuillemets(bac.programme) +
+                       " n’est pas un fichier."};
+    }
     bwrap.insert(bwrap.end(), {"--ro-bind", bac.programme.string(), bac.programme.string()});
   } else if (!commande.empty()) {
     std::error_code erreur;
@@ -75,88 +238,133 @@ std::vector<std::string> commandeBwrap(const BacASable& bac,
     bwrap.insert(bwrap.end(), {"--ro-bind-try", dossierProgramme, dossierProgramme, "--ro-bind-try",
                                courant, courant, "--chdir", courant});
   }
+  // bwrap says on this pipe when the command has started: what fails before is the sandbox.
+  int statut[2];
+  if (pipe2(statut, O_CLOEXEC) != 0) throw Impossible{"Impossible de créer un tube."};
+  lancement.statut = Descripteur{statut[0]};
+  bwrap.insert(bwrap.end(), {"--json-status-fd", transmettre(Descripteur{statut[1]})});
   bwrap.push_back("--");
   bwrap.insert(bwrap.end(), commande.begin(), commande.end());
-  return bwrap;
+  return lancement;
 }
 
-std::optional<Resultat> executer(const std::vector<std::string>& commande,
+namespace {
+
+// In the child, between fork and exec: only system calls. The command starts with default
+// signal dispositions and an empty mask (whatever the host's launcher set), with only the
+// descriptors meant for it.
+[[noreturn]] void demarrer(const Commande& commande, const std::vector<char*>& argv, pid_t parent,
+                           int echec, const std::array<int, 3>& standard) {
+  struct sigaction defaut {};
+  defaut.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &defaut, nullptr);
+  sigset_t aucun;
+  sigemptyset(&aucun);
+  bool pret = sigprocmask(SIG_SETMASK, &aucun, nullptr) == 0;
+
+  for (int i = 0; i < 3 && pret; ++i) {
+    if (standard[static_cast<std::size_t>(i)] >= 0)
+      pret = dup2(standard[static_cast<std::size_t>(i)], i) >= 0;
+  }
+  pret = pret && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0;
+  for (const auto& fd : commande.transmis) pret = pret && fcntl(fd.fd(), F_SETFD, 0) == 0;
+  // Killed with its parent, so that no sandbox outlives whoever started it.
+  pret = pret && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent;
+  if (pret) execvp(argv[0], argv.data());
+  const char octet = 1;
+  [[maybe_unused]] const auto ecrit = write(echec, &octet, 1);
+  _exit(127);
+}
+
+}  // namespace
+
+std::optional<Resultat> executer(const std::vector<std::string>& arguments,
                                  const std::optional<std::string>& entree) {
+  return executer(Commande{arguments, {}, Descripteur{}}, entree);
+}
+
+std::optional<Resultat> executer(Commande commande, const std::optional<std::string>& entree) {
   std::vector<char*> argv;
-  for (const auto& argument : commande) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const auto& argument : commande.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   // The child writes to `echec` only if it cannot start the command; a successful exec closes
   // it, so that a command's own exit code is never mistaken for a failure to start.
   int echec[2], in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
   if (pipe2(echec, O_CLOEXEC) != 0) return std::nullopt;
+  const Descripteur echecLu{echec[0]};
+  Descripteur echecEcrit{echec[1]};
   const bool capture = entree.has_value();
   if (capture &&
       (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)) {
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+      if (fd >= 0) close(fd);
     return std::nullopt;
   }
+  Descripteur ecrireEntree{in[1]}, lireSortie{out[0]}, lireErreurs{err[0]};
+  Descripteur entreeEnfant{in[0]}, sortieEnfant{out[1]}, erreursEnfant{err[1]};
+
   const pid_t parent = getpid();
   const pid_t enfant = fork();
   if (enfant < 0) return std::nullopt;
   if (enfant == 0) {
-    // Killed with its parent, so that no sandbox outlives whoever started it.
-    const bool pret =
-        prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent &&
-        (!capture || (dup2(in[0], 0) >= 0 && dup2(out[1], 1) >= 0 && dup2(err[1], 2) >= 0));
-    if (pret) execvp(argv[0], argv.data());
-    const char octet = 1;
-    [[maybe_unused]] const auto ecrit = write(echec[1], &octet, 1);
-    _exit(127);
+    demarrer(commande, argv, parent, echecEcrit.fd(), {in[0], out[1], err[1]});
   }
-  close(echec[1]);
+  echecEcrit = Descripteur{};
+  entreeEnfant = Descripteur{};
+  sortieEnfant = Descripteur{};
+  erreursEnfant = Descripteur{};
+  commande.transmis.clear();
+
   Resultat resultat;
+  std::string statut;
   if (capture) {
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
     // Requests are short: they fit the pipe at once, before any answer is read.
     std::size_t ecrits = 0;
     while (ecrits < entree->size()) {
-      const auto n = write(in[1], entree->data() + ecrits, entree->size() - ecrits);
+      const auto n = write(ecrireEntree.fd(), entree->data() + ecrits, entree->size() - ecrits);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       ecrits += static_cast<std::size_t>(n);
     }
-    close(in[1]);
-    std::array<pollfd, 2> flux{{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}};
-    std::array<std::string*, 2> cibles{&resultat.sortie, &resultat.erreurs};
-    int ouverts = 2;
-    while (ouverts > 0) {
-      if (poll(flux.data(), flux.size(), -1) < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      for (std::size_t i = 0; i < flux.size(); ++i) {
-        if (flux[i].fd < 0 || flux[i].revents == 0) continue;
-        char tampon[65536];
-        const auto n = read(flux[i].fd, tampon, sizeof tampon);
-        if (n > 0) {
-          cibles[i]->append(tampon, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-          close(flux[i].fd);
-          flux[i].fd = -1;
-          --ouverts;
-        }
+    ecrireEntree = Descripteur{};
+  }
+  std::array<pollfd, 3> flux{{{lireSortie.fd(), POLLIN, 0},
+                              {lireErreurs.fd(), POLLIN, 0},
+                              {commande.statut.fd(), POLLIN, 0}}};
+  std::array<std::string*, 3> cibles{&resultat.sortie, &resultat.erreurs, &statut};
+  auto ouverts = std::count_if(flux.begin(), flux.end(), [](auto& f) { return f.fd >= 0; });
+  while (ouverts > 0) {
+    if (poll(flux.data(), flux.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (std::size_t i = 0; i < flux.size(); ++i) {
+      if (flux[i].fd < 0 || flux[i].revents == 0) continue;
+      char tampon[65536];
+      const auto n = read(flux[i].fd, tampon, sizeof tampon);
+      if (n > 0) {
+        cibles[i]->append(tampon, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        flux[i].fd = -1;
+        --ouverts;
       }
     }
   }
   char octet = 0;
   ssize_t lu = 0;
-  while ((lu = read(echec[0], &octet, 1)) < 0 && errno == EINTR) {
+  while ((lu = read(echecLu.fd(), &octet, 1)) < 0 && errno == EINTR) {
   }
-  close(echec[0]);
 
-  int statut = 0;
-  while (waitpid(enfant, &statut, 0) < 0) {
+  int etat = 0;
+  while (waitpid(enfant, &etat, 0) < 0) {
     if (errno != EINTR) return std::nullopt;
   }
   if (lu > 0) return std::nullopt;
-  resultat.code = WIFSIGNALED(statut) ? 128 + WTERMSIG(statut) : WEXITSTATUS(statut);
+  resultat.code = WIFSIGNALED(etat) ? 128 + WTERMSIG(etat) : WEXITSTATUS(etat);
+  // bwrap reports an exit code only for a command it started: a sandbox that could not be set
+  // up, or a program it could not execute, leaves none.
+  resultat.lance = statut.find("\"exit-code\"") != std::string::npos;
   return resultat;
 }
 

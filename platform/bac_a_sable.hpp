@@ -1,42 +1,85 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plateforme {
 
+// A sandbox that cannot be set up as asked; the sentence says why, in French.
+struct Impossible {
+  std::string phrase;
+};
+
 // A bubblewrap sandbox for a program of the system: every namespace unshared (no network, no
-// other process visible), a new session (no terminal to inject into), killed with its parent;
-// the user's home an empty tmpfs in which only the shared folder is mounted, from
-// `dossierPartage`.
+// other process visible), no capability, a new session, killed with its parent; the user's home
+// an empty tmpfs in which only the shared folder is mounted, from `dossierPartage`.
 struct BacASable {
-  std::filesystem::path dossierPartage;
+  // Absent: nothing is mounted there, as for a user who has no shared folder yet.
+  std::optional<std::filesystem::path> dossierPartage;
   // Tests write the snapshot they read; the host never lets a program write there.
   bool partageEnEcriture = false;
-  // The program the host starts sees only the system files it needs (libraries, time zone data,
-  // the user database), its own file, and a cleared environment with the time zone alone.
-  // Tests see the whole system read-only, and keep their environment.
+  // The program the host starts sees only the system files it needs (libraries, time zone data),
+  // a user database of one entry (itself, with the home the host used), its own file, and a
+  // cleared environment with the time zone and HOME alone, /proc read-only; a host run as root
+  // starts it as the user "nobody". Tests see the whole system read-only, and keep their environment.
   bool strict = false;
   // With `strict`, the program's file, bound read-only at its own path.
   std::filesystem::path programme;
 };
 
-// The bwrap command line that runs `commande` in the sandbox.
-std::vector<std::string> commandeBwrap(const BacASable& bac,
-                                       const std::vector<std::string>& commande);
+// A descriptor owned by value: closed when it goes.
+class Descripteur {
+ public:
+  Descripteur() = default;
+  explicit Descripteur(int fd) : fd_(fd) {}
+  Descripteur(Descripteur&& autre) noexcept : fd_(autre.liberer()) {}
+  Descripteur& operator=(Descripteur&& autre) noexcept;
+  Descripteur(const Descripteur&) = delete;
+  Descripteur& operator=(const Descripteur&) = delete;
+  ~Descripteur();
+
+  int fd() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int liberer() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
+
+// A command ready to start, once: its arguments, the descriptors handed to it at their own
+// numbers (every other one above 2 is closed), and, for bubblewrap, the read end of its status
+// pipe.
+struct Commande {
+  std::vector<std::string> arguments;
+  std::vector<Descripteur> transmis;
+  Descripteur statut;
+};
+
+// The bwrap command that runs `commande` in the sandbox. Throws `Impossible` when the home or the
+// shared folder cannot be used: a home of "/", a folder that is "/", a kernel file system, or
+// that has other file systems mounted below it (bind mounts are recursive).
+Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& commande);
 
 struct Resultat {
   int code = 0;  // the exit code, or 128 + the signal that ended it
   std::string sortie;
   std::string erreurs;
+  // With a status pipe: bubblewrap set the sandbox up and started the command in it.
+  bool lance = false;
 };
 
-// Runs a command and waits for it; it is killed if this process dies first. With `entree`, that
-// text is its standard input and what it writes is captured; otherwise it shares this
-// process's. Absent when the command could not be started.
-std::optional<Resultat> executer(const std::vector<std::string>& commande,
+// Runs a command and waits for it; it is killed if this process dies first. It starts with
+// every signal at its default and none blocked. With `entree`, that text is its standard input
+// and what it writes is captured; otherwise it shares this process's. Absent when the command
+// could not be started.
+std::optional<Resultat> executer(Commande commande,
+                                 const std::optional<std::string>& entree = std::nullopt);
+std::optional<Resultat> executer(const std::vector<std::string>& arguments,
                                  const std::optional<std::string>& entree = std::nullopt);
 
 }  // namespace plateforme

@@ -35,9 +35,15 @@ int main(int argc, char** argv) {
   }
 
   plateforme::BacASable bac;
-  bac.dossierPartage = *dossier;
+  bac.dossierPartage = dossier;
   bac.partageEnEcriture = ecriture;
-  const auto resultat = plateforme::executer(plateforme::commandeBwrap(bac, commande));
+  std::optional<plateforme::Resultat> resultat;
+  try {
+    resultat = plateforme::executer(plateforme::commandeBwrap(bac, commande));
+  } catch (const plateforme::Impossible& impossible) {
+    std::cerr << "bac-a-sable : " << impossible.phrase << "\n";
+    resultat = plateforme::Resultat{125, {}, {}, false};
+  }
   if (temporaire) {
     std::error_code ignore;
     fs::remove_all(*temporaire, ignore);

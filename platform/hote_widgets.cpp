@@ -3,20 +3,26 @@
 // plain French for `montrer` and `verifier`. Every failure is one French sentence on the error
 // output and a non-zero exit.
 
+#include <fcntl.h>
+
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "model/date.hpp"
 #include "model/heure.hpp"
 #include "model/lecture.hpp"
+#include "platform/affichage.hpp"
 #include "platform/bac_a_sable.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using plateforme::affichable;
 
 // A failure to report: its sentence, already in French.
 struct Echec {
@@ -29,29 +35,50 @@ fs::path programmeVoisin(const char* nom) {
   return (erreur ? fs::path(".") : moi.parent_path()) / nom;
 }
 
-// The extension, started in its sandbox for one request.
-Json demander(const fs::path& dossier, const Json& requete) {
+std::string detail(std::string texte) {
+  while (!texte.empty() && (texte.back() == '\n' || texte.back() == ' ')) texte.pop_back();
+  return texte.empty() ? "." : " : " + plateforme::affichable(texte) + ".";
+}
+
+// The extension, started in its sandbox for one request, with `dossier` as its shared folder
+// (none: the user has none yet).
+Json demander(const std::optional<fs::path>& dossier, const Json& requete) {
   plateforme::BacASable bac;
   bac.dossierPartage = dossier;
   bac.strict = true;
   bac.programme = programmeVoisin("widgets-crm");
-  if (!fs::is_regular_file(bac.programme)) {
-    throw Echec{"L’extension est introuvable : " + bac.programme.string() + " n’existe pas."};
+  std::optional<plateforme::Resultat> resultat;
+  try {
+    resultat = plateforme::executer(
+        plateforme::commandeBwrap(bac, {bac.programme.string()}),
+        requete.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  } catch (const plateforme::Impossible& impossible) {
+    throw Echec{impossible.phrase};
   }
-  const auto resultat = plateforme::executer(
-      plateforme::commandeBwrap(bac, {bac.programme.string()}), requete.dump() + "\n");
   if (!resultat) {
     throw Echec{"Impossible de lancer bubblewrap (bwrap), sans lequel l’extension ne tourne pas."};
   }
-  auto reponse = Json::parse(resultat->sortie, nullptr, false);
-  if (resultat->code != 0 || reponse.is_discarded()) {
-    auto detail = resultat->erreurs;
-    while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+  if (!resultat->lance) {
     throw Echec{"Le bac à sable de l’extension n’a pas pu être mis en place" +
-                (detail.empty() ? std::string(".") : " : " + detail + ".")};
+                detail(resultat->erreurs)};
+  }
+  if (resultat->code > 128) {
+    const int signal = resultat->code - 128;
+    const char* nom = sigabbrev_np(signal);
+    throw Echec{"L’extension a été arrêtée par le signal " + std::to_string(signal) +
+                (nom ? std::string(" (SIG") + nom + ")" : "") + detail(resultat->erreurs)};
+  }
+  if (resultat->code != 0) {
+    throw Echec{"L’extension s’est arrêtée en erreur (code " + std::to_string(resultat->code) +
+                ")" + detail(resultat->erreurs)};
+  }
+  auto reponse = Json::parse(resultat->sortie, nullptr, false);
+  if (reponse.is_discarded() || !reponse.is_object()) {
+    throw Echec{"L’extension a répondu autre chose qu’un objet JSON."};
   }
   if (const auto erreur = reponse.find("erreur"); erreur != reponse.end()) {
-    throw Echec{erreur->get<std::string>()};
+    throw Echec{erreur->is_string() ? plateforme::affichable(erreur->get<std::string>())
+                                    : "L’extension a refusé la requête."};
   }
   return reponse;
 }
@@ -81,17 +108,21 @@ std::string requeteConnue(const std::string& requete) {
   throw Echec{"Requête inconnue : « " + requete + " » (placeholder, snapshot ou timeline)."};
 }
 
-// The texts a tree shows, in drawing order.
-void textes(const Json& element, std::vector<std::string>& vus) {
-  if (element.value("kind", "") == "text") vus.push_back(element.value("string", ""));
-  if (const auto contenu = element.find("content");
-      contenu != element.end() && element.value("kind", "") != "overlay") {
-    textes(*contenu, vus);
+// The texts a tree shows, in drawing order. The tree comes from the extension: a node that is not
+// an object, or a depth no view builds, is a malformed answer.
+void textes(const Json& element, std::vector<std::string>& vus, int profondeur = 0) {
+  if (!element.is_object() || profondeur > 512) throw Json::other_error::create(501, "", nullptr);
+  const auto kind = element.value("kind", "");
+  if (kind == "text") vus.push_back(element.value("string", ""));
+  if (const auto contenu = element.find("content"); contenu != element.end() && kind != "overlay") {
+    textes(*contenu, vus, profondeur + 1);
   }
   if (const auto enfants = element.find("children"); enfants != element.end()) {
-    for (const auto& enfant : *enfants) textes(enfant, vus);
+    for (const auto& enfant : *enfants) textes(enfant, vus, profondeur + 1);
   }
-  if (element.value("kind", "") == "overlay") textes(element["content"], vus);
+  if (const auto contenu = element.find("content"); contenu != element.end() && kind == "overlay") {
+    textes(*contenu, vus, profondeur + 1);
+  }
 }
 
 std::string heureLocale(const Json& date) {
@@ -99,19 +130,20 @@ std::string heureLocale(const Json& date) {
 }
 
 // Every widget of the gallery with what it shows now and later, in plain French.
-void montrer(const fs::path& dossier) {
+void montrer(const std::optional<fs::path>& dossier) {
   const auto galerie = demander(dossier, {{"requete", "catalogue"}})["widgets"];
   for (const auto& widget : galerie) {
     const auto kind = widget["kind"].get<std::string>();
-    std::cout << "« " << widget["nom"].get<std::string>() << " » — "
-              << widget["description"].get<std::string>() << "\n";
+    std::cout << "« " << affichable(widget["nom"].get<std::string>()) << " » — "
+              << affichable(widget["description"].get<std::string>()) << "\n";
     Json requete{{"requete", "vue"}, {"kind", kind}};
     if (widget.contains("intention")) {
       const auto choix = demander(dossier, {{"requete", "choix"}, {"kind", kind}});
       if (choix["defaut"].is_null()) {
         std::cout << "  aucun choix possible dans le catalogue\n";
       } else {
-        std::cout << "  choix par défaut : " << choix["defaut"]["titre"].get<std::string>() << "\n";
+        std::cout << "  choix par défaut : "
+                  << affichable(choix["defaut"]["titre"].get<std::string>()) << "\n";
         requete["choix"] = choix["defaut"]["id"];
       }
     }
@@ -132,7 +164,7 @@ void montrer(const fs::path& dossier) {
         if (texte.empty()) continue;
         ligne += (ligne.empty() ? "" : " · ") + texte;
       }
-      std::cout << "  dès " << heureLocale(vue["date"]) << " : " << ligne << "\n";
+      std::cout << "  dès " << heureLocale(vue["date"]) << " : " << affichable(ligne) << "\n";
     }
     std::cout << "  l’hôte redemandera à " << heureLocale(timeline["rechargement"]) << "\n\n";
   }
@@ -181,7 +213,8 @@ std::string pluriel(std::size_t n, const std::string& singulier, const std::stri
 bool verifier(const fs::path& fichier) {
   const auto lu = crm::lire(fichier);
   if (const auto* refus = std::get_if<crm::Refus>(&lu)) {
-    std::cout << "Instantané refusé (" << fichier.string() << ") : " << description(refus->probleme)
+    std::cout << "Instantané refusé (" << affichable(fichier.string())
+              << ") : " << description(refus->probleme)
               << (refus->chemin.empty() ? "" : " en " + refus->chemin) << ".\n";
     return false;
   }
@@ -209,101 +242,215 @@ bool verifier(const fs::path& fichier) {
   return true;
 }
 
-}  // namespace
+// The whole command line is French, CLI11's help and errors included. Headings end with a space
+// so that the colon CLI11 puts after them stands as French typography wants it.
+class Aide : public CLI::Formatter {
+ public:
+  Aide() {
+    label("Usage", "Utilisation ");
+    label("OPTIONS", "OPTIONS");
+    label("SUBCOMMAND", "COMMANDE");
+    label("SUBCOMMANDS", "COMMANDES");
+    label("Positionals", "Arguments ");
+    label("REQUIRED", "obligatoire");
+    label("TEXT", "TEXTE");
+    label("INT", "ENTIER");
+    label("Env", "Variable");
+    label("Needs", "Demande");
+    label("Excludes", "Exclut");
+  }
+};
 
-int main(int argc, char** argv) {
-  // An extension that dies before reading its request must be reported, not kill the host.
-  std::signal(SIGPIPE, SIG_IGN);
+// Texts that go into a request must be UTF-8; paths need not be.
+const std::string& texte(const std::string& valeur) {
+  if (!plateforme::utf8Valide(valeur)) {
+    throw Echec{"L’argument « " + affichable(valeur) + " » n’est pas du texte UTF-8 valide."};
+  }
+  return valeur;
+}
+
+int entier(const std::string& valeur, const char* option) {
+  int nombre = 0;
+  const auto [fin, erreur] = std::from_chars(valeur.data(), valeur.data() + valeur.size(), nombre);
+  if (erreur != std::errc{} || fin != valeur.data() + valeur.size() || nombre < 0) {
+    throw Echec{"La valeur « " + affichable(valeur) + " » de " + option +
+                " n’est pas un nombre entier positif ou nul."};
+  }
+  return nombre;
+}
+
+// Standard input, output and error always lead somewhere, so that no pipe or file the host opens
+// later takes their numbers.
+void descripteursStandard() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd) std::_Exit(125);
+  }
+}
+
+// What the command line asked for, checked.
+int executerCommande(int argc, char** argv) {
   CLI::App app{"Joue l’hôte des widgets : lance l’extension dans son bac à sable et l’interroge.",
                "hote-widgets"};
-  app.require_subcommand(1);
+  app.formatter(std::make_shared<Aide>());
+  app.option_defaults()->group("Options ");
+  app.set_help_flag("-h,--help", "affiche cette aide");
+  app.allow_extras();
+  app.fallthrough();
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   std::string dossierTexte;
-  app.add_option("--dossier", dossierTexte,
-                 "dossier monté à la place du dossier partagé de l’utilisateur");
+  auto* dossierOpt = app.add_option(
+      "--dossier", dossierTexte,
+      "dossier monté à la place du dossier partagé de l’utilisateur (partout sur la ligne)");
 
-  auto* galerie = app.add_subcommand("galerie", "les cinq widgets, dans l’ordre de la galerie");
+  const auto commande = [&](const char* nom, const char* description) {
+    auto* sous = app.add_subcommand(nom, description);
+    sous->set_help_flag("-h,--help", "affiche cette aide");
+    sous->allow_extras();
+    sous->group("Commandes ");
+    return sous;
+  };
   std::string kind, requete = "timeline", choix, famille, apparence = "clair", rendu = "couleur";
+  std::string entreeTexte = "0", fichier;
   std::vector<std::string> ids;
   bool apercu = false;
-  int entree = 0;
-  auto* choixCmd = app.add_subcommand("choix", "le catalogue d’un widget configurable");
-  choixCmd->add_option("kind", kind, "le widget")->required();
-  choixCmd->add_option("--ids", ids, "résoudre ces identifiants");
-  auto* requeteCmd = app.add_subcommand("requete", "les entrées d’une requête");
-  requeteCmd->add_option("kind", kind, "le widget")->required();
-  requeteCmd->add_option("requete", requete, "placeholder, snapshot ou timeline")->required();
-  requeteCmd->add_option("--choix", choix, "l’identifiant choisi");
+  auto* galerie = commande("galerie", "les cinq widgets, dans l’ordre de la galerie");
+  auto* choixCmd = commande("choix", "le catalogue d’un widget configurable");
+  choixCmd->add_option("kind", kind, "le widget (obligatoire)");
+  choixCmd->add_option("--ids", ids, "résoudre ces identifiants")->multi_option_policy(
+      CLI::MultiOptionPolicy::TakeAll);
+  auto* requeteCmd = commande("requete", "les entrées d’une requête");
+  requeteCmd->add_option("kind", kind, "le widget (obligatoire)");
+  requeteCmd->add_option("requete", requete, "placeholder, snapshot ou timeline (obligatoire)");
+  auto* choixRequete = requeteCmd->add_option("--choix", choix, "l’identifiant choisi");
   requeteCmd->add_flag("--apercu", apercu, "comme dans la galerie");
-  auto* vueCmd = app.add_subcommand("vue", "l’arbre de la vue d’une entrée");
-  vueCmd->add_option("kind", kind, "le widget")->required();
-  vueCmd->add_option("--famille", famille, "small, medium ou large")->required();
+  auto* vueCmd = commande("vue", "l’arbre de la vue d’une entrée");
+  vueCmd->add_option("kind", kind, "le widget (obligatoire)");
+  auto* familleOpt = vueCmd->add_option("--famille", famille, "small, medium ou large (obligatoire)");
   vueCmd->add_option("--apparence", apparence, "clair ou sombre");
   vueCmd->add_option("--rendu", rendu, "couleur, accentue ou vibrant");
-  vueCmd->add_option("--choix", choix, "l’identifiant choisi");
+  auto* choixVue = vueCmd->add_option("--choix", choix, "l’identifiant choisi");
   vueCmd->add_option("--requete", requete, "placeholder, snapshot ou timeline");
   vueCmd->add_flag("--apercu", apercu, "comme dans la galerie");
-  vueCmd->add_option("--entree", entree, "le numéro de l’entrée (0 par défaut)");
-  auto* montrerCmd = app.add_subcommand("montrer", "chaque widget et ce qu’il montre, en clair");
-  std::string fichier;
-  auto* verifierCmd = app.add_subcommand("verifier", "vérifie un fichier d’instantané");
+  vueCmd->add_option("--entree", entreeTexte, "le numéro de l’entrée (0 par défaut)");
+  auto* montrerCmd = commande("montrer", "chaque widget et ce qu’il montre, en clair");
+  auto* verifierCmd = commande("verifier", "vérifie un fichier d’instantané");
   verifierCmd->add_option("fichier", fichier, "le fichier (par défaut celui de l’utilisateur)");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& aide) {
     return app.exit(aide);
-  } catch (const CLI::ParseError& erreur) {
-    std::cerr << "hote-widgets : arguments invalides (" << erreur.what()
-              << ") ; voyez hote-widgets --help.\n";
-    return 2;
+  } catch (const CLI::ArgumentMismatch& erreur) {
+    const std::string quoi = erreur.what();
+    throw Echec{"L’option « " + affichable(quoi.substr(0, quoi.find(':'))) +
+                " » attend une valeur ; voyez hote-widgets --help."};
+  } catch (const CLI::ParseError&) {
+    throw Echec{"La ligne de commande est invalide ; voyez hote-widgets --help."};
+  }
+  if (const auto restes = app.remaining(true); !restes.empty()) {
+    throw Echec{"Argument inattendu : « " + affichable(restes.front()) +
+                " » ; voyez hote-widgets --help."};
+  }
+  const auto parsees = app.get_subcommands();
+  if (parsees.empty()) {
+    throw Echec{"Donnez une commande : galerie, choix, requete, vue, montrer ou verifier ; voyez "
+                "hote-widgets --help."};
+  }
+  const auto manque = [](bool present, const char* quoi) {
+    if (!present) throw Echec{"Il manque " + std::string(quoi) + " ; voyez hote-widgets --help."};
+  };
+  for (auto* sous : {choixCmd, requeteCmd, vueCmd}) {
+    if (sous->parsed()) manque(sous->get_option("kind")->count() > 0, "le widget (kind)");
+  }
+  if (requeteCmd->parsed()) {
+    manque(requeteCmd->get_option("requete")->count() > 0, "la requête");
+  }
+  if (vueCmd->parsed()) manque(familleOpt->count() > 0, "la taille (--famille)");
+
+  // The user's own folder may not exist yet: the extension then finds no snapshot. A folder the
+  // user names must exist.
+  std::optional<fs::path> dossier;
+  if (dossierOpt->count() > 0) {
+    dossier = fs::absolute(dossierTexte);
+    if (!fs::is_directory(*dossier)) {
+      throw Echec{"Le dossier « " + affichable(dossierTexte) + " » n’existe pas."};
+    }
+  } else if (const auto partage = crm::Partage::fichier().parent_path();
+             fs::is_directory(partage)) {
+    dossier = partage;
   }
 
-  try {
-    fs::path dossier = crm::Partage::fichier().parent_path();
-    if (!dossierTexte.empty()) {
-      dossier = fs::absolute(dossierTexte);
-      if (!fs::is_directory(dossier))
-        throw Echec{"Le dossier « " + dossierTexte + " » n’existe pas."};
-    } else if (!verifierCmd->parsed() && !fs::is_directory(dossier)) {
-      throw Echec{"Le dossier partagé « " + dossier.string() +
-                  " » n’existe pas ; donnez-en un avec --dossier."};
+  Json reponse;
+  if (galerie->parsed()) {
+    reponse = demander(dossier, {{"requete", "catalogue"}})["widgets"];
+  } else if (choixCmd->parsed()) {
+    Json message{{"requete", "choix"}, {"kind", texte(kind)}};
+    if (!ids.empty()) {
+      for (const auto& id : ids) texte(id);
+      message["ids"] = ids;
     }
-
-    Json reponse;
-    if (galerie->parsed()) {
-      reponse = demander(dossier, {{"requete", "catalogue"}})["widgets"];
-    } else if (choixCmd->parsed()) {
-      Json message{{"requete", "choix"}, {"kind", kind}};
-      if (!ids.empty()) message["ids"] = ids;
-      reponse = demander(dossier, message);
-    } else if (requeteCmd->parsed()) {
-      Json message{{"requete", requeteConnue(requete)}, {"kind", kind}, {"apercu", apercu}};
-      if (!choix.empty()) message["choix"] = choix;
-      reponse = demander(dossier, message);
-    } else if (vueCmd->parsed()) {
-      Json message{{"requete", "vue"},
-                   {"kind", kind},
-                   {"famille", familleHote(famille)},
-                   {"apparence", apparenceHote(apparence)},
-                   {"rendu", renduHote(rendu)},
-                   {"source", requeteConnue(requete)},
-                   {"apercu", apercu},
-                   {"entree", entree}};
-      if (!choix.empty()) message["choix"] = choix;
-      reponse = demander(dossier, message);
-    } else if (montrerCmd->parsed()) {
-      montrer(dossier);
-      return 0;
-    } else {
-      const fs::path aVerifier = fichier.empty() ? (dossierTexte.empty() ? crm::Partage::fichier()
-                                                                         : dossier / "donnees.json")
-                                                 : fs::path(fichier);
-      return verifier(aVerifier) ? 0 : 1;
-    }
-    std::cout << reponse.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    reponse = demander(dossier, message);
+  } else if (requeteCmd->parsed()) {
+    Json message{
+        {"requete", requeteConnue(texte(requete))}, {"kind", texte(kind)}, {"apercu", apercu}};
+    if (choixRequete->count() > 0) message["choix"] = texte(choix);
+    reponse = demander(dossier, message);
+  } else if (vueCmd->parsed()) {
+    Json message{{"requete", "vue"},
+                 {"kind", texte(kind)},
+                 {"famille", familleHote(texte(famille))},
+                 {"apparence", apparenceHote(texte(apparence))},
+                 {"rendu", renduHote(texte(rendu))},
+                 {"source", requeteConnue(texte(requete))},
+                 {"apercu", apercu},
+                 {"entree", entier(entreeTexte, "--entree")}};
+    if (choixVue->count() > 0) message["choix"] = texte(choix);
+    reponse = demander(dossier, message);
+  } else if (montrerCmd->parsed()) {
+    montrer(dossier);
     return 0;
+  } else {
+    const fs::path aVerifier = !fichier.empty()    ? fs::path(fichier)
+                               : dossierOpt->count() ? fs::path(dossierTexte) / "donnees.json"
+                                                     : crm::Partage::fichier();
+    return verifier(aVerifier) ? 0 : 1;
+  }
+  std::cout << plateforme::jsonAffichable(
+                   reponse.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
+            << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  descripteursStandard();
+  // An extension that dies before reading its request must be reported, not kill the host; and
+  // a launcher that ignores SIGCHLD must not make the sandbox's children unwaitable.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGCHLD, SIG_DFL);
+  int code = 1;
+  std::string phrase;
+  try {
+    code = executerCommande(argc, argv);
   } catch (const Echec& echec) {
-    std::cerr << "hote-widgets : " << echec.phrase << "\n";
+    phrase = echec.phrase;
+  } catch (const nlohmann::json::exception&) {
+    phrase = "La réponse de l’extension n’a pas la forme attendue.";
+  } catch (const std::bad_alloc&) {
+    phrase = "La mémoire a manqué.";
+  } catch (const std::exception&) {
+    phrase = "Une erreur inattendue a interrompu l’hôte.";
+  }
+  if (!phrase.empty()) {
+    std::cerr << "hote-widgets : " << phrase << "\n";
+    return code == 0 ? 1 : code;
+  }
+  // An answer that did not reach its reader is a failure, not a success.
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "hote-widgets : La réponse n’a pas pu être écrite sur la sortie standard.\n";
     return 1;
   }
+  return code;
 }
