@@ -16,10 +16,14 @@ std::pair<std::size_t, char32_t> sequence(std::string_view texte) {
   std::size_t longueur = 0;
   char32_t point = 0, minimum = 0;
   if (b0 < 0x80) return {1, b0};
-  if (b0 >= 0xC2 && b0 <= 0xDF) longueur = 2, point = b0 & 0x1Fu, minimum = 0x80;
-  else if (b0 >= 0xE0 && b0 <= 0xEF) longueur = 3, point = b0 & 0x0Fu, minimum = 0x800;
-  else if (b0 >= 0xF0 && b0 <= 0xF4) longueur = 4, point = b0 & 0x07u, minimum = 0x10000;
-  else return {0, 0};
+  if (b0 >= 0xC2 && b0 <= 0xDF)
+    longueur = 2, point = b0 & 0x1Fu, minimum = 0x80;
+  else if (b0 >= 0xE0 && b0 <= 0xEF)
+    longueur = 3, point = b0 & 0x0Fu, minimum = 0x800;
+  else if (b0 >= 0xF0 && b0 <= 0xF4)
+    longueur = 4, point = b0 & 0x07u, minimum = 0x10000;
+  else
+    return {0, 0};
   if (texte.size() < longueur) return {0, 0};
   for (std::size_t i = 1; i < longueur; ++i) {
     if ((octet(i) & 0xC0u) != 0x80u) return {0, 0};

@@ -108,11 +108,11 @@ Descripteur baseUtilisateurs(uid_t uid, gid_t gid, const fs::path& maison) {
   std::vector<char> tampon;
   const auto moi = entree(uid, tampon);
   std::string nom = moi && moi->pw_name && *moi->pw_name ? moi->pw_name : "utilisateur";
-  const auto ligne = nom + ":x:" + std::to_string(uid) + ":" + std::to_string(gid) + "::" +
-                     maison.string() + ":/usr/sbin/nologin\n";
+  const auto ligne = nom + ":x:" + std::to_string(uid) + ":" + std::to_string(gid) +
+                     "::" + maison.string() + ":/usr/sbin/nologin\n";
   Descripteur fichier{memfd_create("passwd", MFD_CLOEXEC)};
-  if (!fichier || write(fichier.fd(), ligne.data(), ligne.size()) !=
-                      static_cast<ssize_t>(ligne.size()) ||
+  if (!fichier ||
+      write(fichier.fd(), ligne.data(), ligne.size()) != static_cast<ssize_t>(ligne.size()) ||
       lseek(fichier.fd(), 0, SEEK_SET) != 0) {
     throw Impossible{"Impossible de préparer la base des utilisateurs du bac à sable."};
   }
@@ -168,7 +168,8 @@ fs::path dossierMontable(const fs::path& dossier) {
       if (debut != std::string::npos) ++debut;
     }
     if (debut == std::string::npos) continue;
-    const auto point = sansOctal(std::string_view(ligne).substr(debut, ligne.find(' ', debut) - debut));
+    const auto point =
+        sansOctal(std::string_view(ligne).substr(debut, ligne.find(' ', debut) - debut));
     if (point.starts_with(prefixe)) {
       throw refus("un autre système de fichiers y est monté, en " + entreGuillemets(point));
     }
@@ -189,8 +190,8 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
   }
 
   Commande lancement;
-  lancement.arguments = {"bwrap", "--unshare-all", "--die-with-parent", "--new-session",
-                         "--cap-drop", "ALL"};
+  lancement.arguments = {"bwrap",         "--unshare-all", "--die-with-parent",
+                         "--new-session", "--cap-drop",    "ALL"};
   auto& bwrap = lancement.arguments;
   const auto transmettre = [&](Descripteur fd) {
     const auto numero = std::to_string(fd.fd());
@@ -285,7 +286,8 @@ std::optional<Resultat> executer(const std::vector<std::string>& arguments,
 
 std::optional<Resultat> executer(Commande commande, const std::optional<std::string>& entree) {
   std::vector<char*> argv;
-  for (const auto& argument : commande.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const auto& argument : commande.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   // The child writes to `echec` only if it cannot start the command; a successful exec closes

@@ -26,7 +26,8 @@ struct BacASable {
   // The program the host starts sees only the system files it needs (libraries, time zone data),
   // a user database of one entry (itself, with the home the host used), its own file, and a
   // cleared environment with the time zone and HOME alone, /proc read-only; a host run as root
-  // starts it as the user "nobody". Tests see the whole system read-only, and keep their environment.
+  // starts it as the user "nobody". Tests see the whole system read-only, and keep their
+  // environment.
   bool strict = false;
   // With `strict`, the program's file, bound read-only at its own path.
   std::filesystem::path programme;

@@ -316,8 +316,8 @@ int executerCommande(int argc, char** argv) {
   auto* galerie = commande("galerie", "les cinq widgets, dans l’ordre de la galerie");
   auto* choixCmd = commande("choix", "le catalogue d’un widget configurable");
   choixCmd->add_option("kind", kind, "le widget (obligatoire)");
-  choixCmd->add_option("--ids", ids, "résoudre ces identifiants")->multi_option_policy(
-      CLI::MultiOptionPolicy::TakeAll);
+  choixCmd->add_option("--ids", ids, "résoudre ces identifiants")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   auto* requeteCmd = commande("requete", "les entrées d’une requête");
   requeteCmd->add_option("kind", kind, "le widget (obligatoire)");
   requeteCmd->add_option("requete", requete, "placeholder, snapshot ou timeline (obligatoire)");
@@ -325,7 +325,8 @@ int executerCommande(int argc, char** argv) {
   requeteCmd->add_flag("--apercu", apercu, "comme dans la galerie");
   auto* vueCmd = commande("vue", "l’arbre de la vue d’une entrée");
   vueCmd->add_option("kind", kind, "le widget (obligatoire)");
-  auto* familleOpt = vueCmd->add_option("--famille", famille, "small, medium ou large (obligatoire)");
+  auto* familleOpt =
+      vueCmd->add_option("--famille", famille, "small, medium ou large (obligatoire)");
   vueCmd->add_option("--apparence", apparence, "clair ou sombre");
   vueCmd->add_option("--rendu", rendu, "couleur, accentue ou vibrant");
   auto* choixVue = vueCmd->add_option("--choix", choix, "l’identifiant choisi");
@@ -353,8 +354,9 @@ int executerCommande(int argc, char** argv) {
   }
   const auto parsees = app.get_subcommands();
   if (parsees.empty()) {
-    throw Echec{"Donnez une commande : galerie, choix, requete, vue, montrer ou verifier ; voyez "
-                "hote-widgets --help."};
+    throw Echec{
+        "Donnez une commande : galerie, choix, requete, vue, montrer ou verifier ; voyez "
+        "hote-widgets --help."};
   }
   const auto manque = [](bool present, const char* quoi) {
     if (!present) throw Echec{"Il manque " + std::string(quoi) + " ; voyez hote-widgets --help."};
@@ -410,7 +412,7 @@ int executerCommande(int argc, char** argv) {
     montrer(dossier);
     return 0;
   } else {
-    const fs::path aVerifier = !fichier.empty()    ? fs::path(fichier)
+    const fs::path aVerifier = !fichier.empty()      ? fs::path(fichier)
                                : dossierOpt->count() ? fs::path(dossierTexte) / "donnees.json"
                                                      : crm::Partage::fichier();
     return verifier(aVerifier) ? 0 : 1;

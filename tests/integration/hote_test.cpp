@@ -1,12 +1,14 @@
 // The real host program and extension, run on folders of the test's own.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -212,8 +214,144 @@ TEST_F(Hote, SansBubblewrapL_ExtensionNeTournePas) {
             "tourne pas.\n");
 }
 
+// The command line as people type it: global options anywhere, every message French, bad
+// bytes refused in one sentence rather than a crash.
+TEST_F(Hote, LaLigneDeCommande) {
+  const auto apres =
+      hote(vide_, {"vue", "CRMAlertes", "--famille", "large", "--dossier", partage_.string()});
+  EXPECT_EQ(apres.code, 0) << apres.erreurs;
+  EXPECT_EQ(textes(Json::parse(apres.sortie)["vue"]).at(1), "Alertes · 2 non lues");
+
+  const auto aide = hote(partage_, {"vue", "--help"});
+  EXPECT_EQ(aide.code, 0);
+  EXPECT_NE(aide.sortie.find("Utilisation : hote-widgets vue [OPTIONS] [kind]"), std::string::npos);
+  EXPECT_NE(aide.sortie.find("affiche cette aide"), std::string::npos);
+
+  struct Cas {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Cas erreurs[] = {
+      {{},
+       "Donnez une commande : galerie, choix, requete, vue, montrer ou verifier ; voyez "
+       "hote-widgets --help."},
+      {{"galerie", "--bavard"}, "Argument inattendu : « --bavard » ; voyez hote-widgets --help."},
+      {{"vue", "CRMAlertes", "--famille"},
+       "L’option « --famille » attend une valeur ; voyez hote-widgets --help."},
+      {{"vue", "CRMAlertes"}, "Il manque la taille (--famille) ; voyez hote-widgets --help."},
+      {{"requete"}, "Il manque le widget (kind) ; voyez hote-widgets --help."},
+      {{"vue", "CRMAlertes", "--famille", "medium", "--entree", "deux"},
+       "La valeur « deux » de --entree n’est pas un nombre entier positif ou nul."},
+      {{"requete", "CRMAlertes", "snapshot", "--choix", "\xff"},
+       "L’argument « \xEF\xBF\xBD » n’est pas du texte UTF-8 valide."},
+      {{"choix", "CRM\xc3"}, "L’argument « CRM\xEF\xBF\xBD » n’est pas du texte UTF-8 valide."},
+  };
+  for (const auto& [arguments, message] : erreurs) {
+    const auto resultat = hote(partage_, arguments);
+    EXPECT_EQ(resultat.code, 1) << message;
+    EXPECT_EQ(resultat.erreurs, "hote-widgets : " + message + "\n");
+    EXPECT_EQ(resultat.sortie, "");
+  }
+}
+
+// A space's code may be empty, and choosing it is not choosing nothing.
+TEST_F(Hote, UnChoixVide) {
+  std::ofstream(partage_ / "donnees.json")
+      << R"({"version":1,"relie":true,"espaces":[)"
+         R"({"code":"a","libelle":"A","couleur":"","fonce":"","pale":"","chiffres":[]},)"
+         R"({"code":"","libelle":"Sans code","couleur":"","fonce":"","pale":"","chiffres":[]}]})";
+  const auto vide = json(partage_, {"requete", "CRMEspace", "snapshot", "--choix", ""});
+  EXPECT_EQ(vide["entrees"][0]["entree"]["etat"]["espace"]["libelle"], "Sans code");
+  const auto aucun = json(partage_, {"requete", "CRMEspace", "snapshot"});
+  EXPECT_NE(aucun["entrees"][0]["entree"]["etat"].value("espace", Json{}).value("libelle", ""),
+            "Sans code");
+}
+
+// Text from the snapshot is data: escape sequences in it reach the terminal as visible escapes.
+TEST_F(Hote, LeTexteNeCommandePasLeTerminal) {
+  auto instantane = Json::parse(std::ifstream(partage_ / "donnees.json"));
+  instantane["programme"][0]["titre"] =
+      "A\x1b]0;pris\x07"
+      "B\x1b[2J"
+      "C\xc2\x9b"
+      "31mD\x7f";
+  std::ofstream(partage_ / "donnees.json") << instantane.dump();
+  const std::string attendu = "A\\x1B]0;pris\\x07B\\x1B[2JC\\u009B31mD\\x7F";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"montrer"},
+        std::vector<std::string>{"requete", "CRMProgramme", "snapshot"}}) {
+    const auto resultat = hote(partage_, arguments);
+    EXPECT_EQ(resultat.code, 0) << resultat.erreurs;
+    for (const char controle : {'\x1b', '\x07', '\x7f'})
+      EXPECT_EQ(resultat.sortie.find(controle), std::string::npos) << arguments[0];
+    EXPECT_EQ(resultat.sortie.find("\xc2\x9b"), std::string::npos) << arguments[0];
+    if (arguments[0] == "montrer") {
+      EXPECT_NE(resultat.sortie.find(attendu), std::string::npos);
+    } else {
+      // In JSON, the same text as escapes that read back to the same string.
+      const auto relu = Json::parse(resultat.sortie);
+      EXPECT_EQ(relu["entrees"][0]["entree"]["instantane"]["programme"][0]["titre"],
+                instantane["programme"][0]["titre"]);
+    }
+  }
+}
+
+// An answer that cannot be written is a failure; a launcher's ignored SIGCHLD changes nothing.
+TEST_F(Hote, LaSortieEtLesSignauxDuLanceur) {
+  const auto hoteWidgets = (binaires / "hote-widgets").string();
+  for (const char* commande : {"galerie", "verifier"}) {
+    const auto plein =
+        plateforme::executer({"sh", "-c", "exec \"$0\" --dossier \"$1\" \"$2\" > /dev/full",
+                              hoteWidgets, partage_.string(), commande},
+                             "");
+    ASSERT_TRUE(plein.has_value());
+    EXPECT_EQ(plein->code, 1) << commande;
+    EXPECT_EQ(plein->erreurs,
+              "hote-widgets : La réponse n’a pas pu être écrite sur la sortie standard.\n");
+  }
+  const auto ignore = plateforme::executer(
+      {"env", "--ignore-signal=CHLD", hoteWidgets, "--dossier", partage_.string(), "galerie"}, "");
+  ASSERT_TRUE(ignore.has_value());
+  EXPECT_EQ(ignore->code, 0) << ignore->erreurs;
+  EXPECT_EQ(Json::parse(ignore->sortie).size(), 5u);
+}
+
+// In place of the extension, a script that misbehaves: each way it fails is told apart.
+TEST_F(Hote, UneExtensionFautive) {
+  const auto bin = racine_ / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(binaires / "hote-widgets", bin / "hote-widgets");
+  struct Cas {
+    std::string script;
+    bool executable;
+    std::string message;
+  };
+  const Cas cas[] = {
+      {"kill -SEGV $$", true, "L’extension a été arrêtée par le signal 11 (SIGSEGV)."},
+      {"echo 'en panne' >&2; exit 3", true,
+       "L’extension s’est arrêtée en erreur (code 3) : en panne."},
+      {"echo pas du JSON", true, "L’extension a répondu autre chose qu’un objet JSON."},
+      {"echo '{\"widgets\": [{\"kind\": 1}]}'", true,
+       "La réponse de l’extension n’a pas la forme attendue."},
+      {"echo '{\"erreur\": \"\\u001b[2J\"}'", true, "\\x1B[2J"},
+      {"true", false,
+       "Le bac à sable de l’extension n’a pas pu être mis en place : bwrap: execvp "},
+  };
+  for (const auto& [script, executable, message] : cas) {
+    std::ofstream(bin / "widgets-crm", std::ios::trunc) << "#!/bin/sh\n" << script << "\n";
+    fs::permissions(bin / "widgets-crm", executable ? fs::perms::owner_all : fs::perms::owner_read);
+    const auto resultat = plateforme::executer(
+        {(bin / "hote-widgets").string(), "--dossier", partage_.string(), "montrer"}, "");
+    ASSERT_TRUE(resultat.has_value());
+    EXPECT_EQ(resultat->code, 1) << script;
+    EXPECT_EQ(resultat->erreurs.substr(0, 15 + message.size()), "hote-widgets : " + message)
+        << script;
+  }
+}
+
 // The sandbox itself: a probe started like the extension may read the snapshot, and nothing
-// else it should not.
+// else it should not, even when whoever starts it holds a descriptor and ignores or blocks
+// signals; run as root (as in CI), it proves the program holds none of root's powers.
 TEST_F(Hote, LeBacASable) {
   const auto voisin = racine_ / "secret.txt";
   std::ofstream(voisin) << "à ne pas lire";
@@ -227,6 +365,13 @@ TEST_F(Hote, LeBacASable) {
   ASSERT_EQ(listen(ecoute, 1), 0);
   ASSERT_EQ(getsockname(ecoute, reinterpret_cast<sockaddr*>(&adresse), &taille), 0);
 
+  const int herite = open(voisin.c_str(), O_RDONLY);  // no O_CLOEXEC: inherited by default
+  const auto pipeAvant = std::signal(SIGPIPE, SIG_IGN);
+  sigset_t usr1, avant;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &usr1, &avant);
+
   plateforme::BacASable bac;
   bac.dossierPartage = partage_;
   bac.strict = true;
@@ -235,15 +380,113 @@ TEST_F(Hote, LeBacASable) {
       plateforme::commandeBwrap(
           bac, {bac.programme.string(), voisin.string(), std::to_string(ntohs(adresse.sin_port))}),
       "");
+  pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+  std::signal(SIGPIPE, pipeAvant);
+  close(herite);
   close(ecoute);
   ASSERT_TRUE(resultat.has_value());
   EXPECT_EQ(resultat->code, 0) << resultat->erreurs;
+  EXPECT_TRUE(resultat->lance);
   EXPECT_EQ(resultat->sortie,
             "lecture du voisin : impossible\n"
             "écriture dans le partage : impossible\n"
             "connexion au port local : impossible\n"
+            "identité de root : impossible\n"
+            "capacités : aucune\n"
+            "remontage du partage en écriture : impossible\n"
+            "écriture d’un réglage du noyau : impossible\n"
+            "descripteurs hérités : 0\n"
+            "signaux ignorés ou bloqués : aucun\n"
             "lecture de l’instantané : possible\n");
   EXPECT_FALSE(fs::exists(partage_ / "ecrit-par-la-sonde"));
+}
+
+// Folders whose mount would hand the program more than one folder are refused before anything
+// starts, with the reason.
+TEST_F(Hote, LesDossiersQuiNeSeMontentPas) {
+  const std::pair<std::string, std::string> cas[] = {
+      {"/", "c’est la racine du système"},
+      {"/proc", "c’est un système de fichiers du noyau"},
+      {"/sys", "c’est un système de fichiers du noyau"},
+  };
+  for (const auto& [dossier, raison] : cas) {
+    const auto resultat = hote(dossier, {"galerie"});
+    EXPECT_EQ(resultat.code, 1) << dossier;
+    EXPECT_EQ(resultat.erreurs, "hote-widgets : Le dossier « " + dossier +
+                                    " » ne peut pas être monté dans le bac à sable : " + raison +
+                                    ".\n");
+    EXPECT_EQ(resultat.sortie, "");
+  }
+}
+
+TEST_F(Hote, UnDossierAvecUnMontageDessousEstRefuse) {
+  if (geteuid() != 0) GTEST_SKIP() << "monter un système de fichiers demande d’être root";
+  fs::create_directories(partage_ / "sous");
+  // In a mount namespace of its own, so that the machine's mounts are left alone.
+  const auto resultat = plateforme::executer(
+      {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+       "mount -t tmpfs aucun \"$1/sous\" && exec \"$2\" --dossier \"$1\" galerie", "sh",
+       partage_.string(), (binaires / "hote-widgets").string()},
+      "");
+  ASSERT_TRUE(resultat.has_value());
+  EXPECT_EQ(resultat->code, 1);
+  EXPECT_EQ(resultat->erreurs,
+            "hote-widgets : Le dossier « " + partage_.string() +
+                " » ne peut pas être monté dans le bac à sable : un autre système de fichiers y "
+                "est monté, en « " +
+                (partage_ / "sous").string() + " ».\n");
+}
+
+// A user without an entry in the user database, with a home from HOME: the host and the
+// extension look in the same home, which need not hold a shared folder yet. Needs root, to take
+// another user id; the programs are copied where that user can reach them.
+class SansEntree : public Hote {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "prendre un autre identifiant demande d’être root";
+    Hote::SetUp();
+    fs::permissions(racine_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(racine_ / "bin");
+    for (const char* programme : {"hote-widgets", "widgets-crm"})
+      fs::copy_file(binaires / programme, racine_ / "bin" / programme);
+  }
+  plateforme::Resultat enTantQue(const fs::path& maison, std::vector<std::string> arguments) {
+    std::vector<std::string> commande{"setpriv",
+                                      "--reuid=54321",
+                                      "--regid=54321",
+                                      "--clear-groups",
+                                      "env",
+                                      "HOME=" + maison.string(),
+                                      (racine_ / "bin" / "hote-widgets").string()};
+    commande.insert(commande.end(), arguments.begin(), arguments.end());
+    return plateforme::executer(commande, "").value_or(plateforme::Resultat{});
+  }
+};
+
+TEST_F(SansEntree, LaMaisonDuHoteEstCelleDeL_Extension) {
+  const auto maison = racine_ / "maison";
+  fs::create_directories(maison);
+  // No shared folder yet: the gallery and the not-connected state, no error.
+  const auto galerie = enTantQue(maison, {"galerie"});
+  EXPECT_EQ(galerie.code, 0) << galerie.erreurs;
+  EXPECT_EQ(Json::parse(galerie.sortie).size(), 5u);
+  const auto sans = enTantQue(maison, {"requete", "CRMAlertes", "snapshot"});
+  ASSERT_EQ(sans.code, 0) << sans.erreurs;
+  EXPECT_EQ(Json::parse(sans.sortie)["entrees"][0]["entree"]["instantane"], nullptr);
+  EXPECT_FALSE(fs::exists(maison / "Library"));
+
+  // The folder named on the command line, mounted under that home.
+  const auto avec =
+      enTantQue(maison, {"--dossier", partage_.string(), "requete", "CRMAlertes", "snapshot"});
+  ASSERT_EQ(avec.code, 0) << avec.erreurs;
+  EXPECT_EQ(Json::parse(avec.sortie)["entrees"][0]["entree"]["instantane"]["nonLues"], 2);
+
+  const auto racine = enTantQue("/", {"galerie"});
+  EXPECT_EQ(racine.code, 1);
+  EXPECT_EQ(racine.erreurs,
+            "hote-widgets : Le dossier personnel « / » ne peut pas accueillir le dossier partagé : "
+            "le bac à sable le remplace par un dossier vide, ce qui cacherait tout le système.\n");
 }
 
 }  // namespace
