@@ -1,5 +1,6 @@
 #include "model/json.hpp"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@ namespace {
 
 static_assert(rembourrageJson >= simdjson::SIMDJSON_PADDING);
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
+using simdjson::ondemand::json_type;
+using simdjson::ondemand::value;
 
 // Where a value stands in the document: built on the stack while decoding, spelled out only
 // when something is refused there.
@@ -48,6 +49,17 @@ struct Rejet {
   throw Rejet{Refus{probleme, lieu.chemin()}};
 }
 
+[[noreturn]] void pasJson() {
+  throw Rejet{Refus{Probleme::pasJson, {}}};
+}
+
+template <class T>
+T verifie(simdjson::simdjson_result<T>&& resultat) {
+  T sortie{};
+  if (std::move(resultat).get(sortie)) pasJson();
+  return sortie;
+}
+
 template <class Tuple, class Fn>
 void pourChaqueChamp(const Tuple& liste, Fn&& fn) {
   std::apply(
@@ -58,73 +70,183 @@ void pourChaqueChamp(const Tuple& liste, Fn&& fn) {
       liste);
 }
 
-void lire(element valeur, std::string& sortie, const Lieu& lieu) {
-  std::string_view texte;
-  if (valeur.get_string().get(texte)) rejeter(Probleme::texteAttendu, lieu);
-  sortie.assign(texte);
+// A number exactly as JSON writes it: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?. simdjson
+// parses numbers lazily, so a number nobody reads is checked here, whatever its size.
+bool nombreJson(std::string_view texte) {
+  std::size_t i = 0;
+  const auto chiffres = [&] {
+    const auto debut = i;
+    while (i < texte.size() && texte[i] >= '0' && texte[i] <= '9') ++i;
+    return i > debut;
+  };
+  if (i < texte.size() && texte[i] == '-') ++i;
+  if (i < texte.size() && texte[i] == '0') {
+    ++i;
+  } else if (!chiffres()) {
+    return false;
+  }
+  if (i < texte.size() && texte[i] == '.' && (++i, !chiffres())) return false;
+  if (i < texte.size() && (texte[i] == 'e' || texte[i] == 'E')) {
+    ++i;
+    if (i < texte.size() && (texte[i] == '+' || texte[i] == '-')) ++i;
+    if (!chiffres()) return false;
+  }
+  return i == texte.size();
+}
+
+std::string_view sansBlancFinal(std::string_view jeton) {
+  const auto fin = jeton.find_last_not_of(" \t\n\r");
+  return jeton.substr(0, fin == std::string_view::npos ? 0 : fin + 1);
+}
+
+// A number's text as written; a value's is plain, the document's may fail.
+std::string_view jeton(value& v) {
+  return v.raw_json_token();
+}
+std::string_view jeton(simdjson::ondemand::document& d) {
+  return verifie(d.raw_json_token());
+}
+
+// Nesting deeper than this refuses the document: no record needs it, and the walk below is
+// recursive.
+constexpr int profondeurMaximale = 1024;
+
+// Reads a value nobody asked for to its end, so that the whole document is valid JSON: keys and
+// strings (escapes, surrogates), numbers of any size (grammar only), literals, nesting.
+template <class Valeur>
+void valider(Valeur& v, int profondeur) {
+  if (profondeur > profondeurMaximale) pasJson();
+  switch (verifie(v.type())) {
+    case json_type::object:
+      for (auto champ : verifie(v.get_object())) {
+        auto membre = verifie(std::move(champ));
+        verifie(membre.unescaped_key());
+        auto contenu = membre.value();
+        valider(contenu, profondeur + 1);
+      }
+      return;
+    case json_type::array:
+      for (auto element : verifie(v.get_array())) {
+        auto contenu = verifie(std::move(element));
+        valider(contenu, profondeur + 1);
+      }
+      return;
+    case json_type::string:
+      verifie(v.get_string());
+      return;
+    case json_type::number:
+      if (!nombreJson(sansBlancFinal(jeton(v)))) pasJson();
+      return;
+    case json_type::boolean:
+      verifie(v.get_bool());
+      return;
+    case json_type::null:
+      if (!verifie(v.is_null())) pasJson();
+      return;
+  }
+  pasJson();
+}
+
+// A value of the wrong type: refused as such if it is valid JSON, else as not JSON.
+template <class Valeur>
+[[noreturn]] void malType(Valeur& v, Probleme probleme, const Lieu& lieu) {
+  valider(v, 0);
+  rejeter(probleme, lieu);
+}
+
+// The value as a T, or the document refused: a value of another type, if valid JSON, as
+// `probleme`. simdjson leaves a value of the wrong type unread, so it can still be checked.
+template <class T, class Lire>
+T obtenir(Lire&& lireValeur, value& v, Probleme probleme, const Lieu& lieu) {
+  T sortie{};
+  const auto erreur = lireValeur().get(sortie);
+  if (erreur == simdjson::INCORRECT_TYPE) malType(v, probleme, lieu);
+  if (erreur) pasJson();
+  return sortie;
+}
+
+void lire(value& v, std::string& sortie, const Lieu& lieu) {
+  sortie.assign(
+      obtenir<std::string_view>([&] { return v.get_string(); }, v, Probleme::texteAttendu, lieu));
 }
 
 // An integer field takes an integer literal only: "1.0" and "1e2" are refused, since the file's
 // writer never has a reason to write a count that way and a fraction would otherwise be lost.
-void lire(element valeur, std::int64_t& sortie, const Lieu& lieu) {
-  switch (valeur.type()) {
-    case element_type::INT64:
-      sortie = valeur.get_int64().value_unsafe();
-      return;
-    case element_type::UINT64:
-      rejeter(Probleme::horsLimites, lieu);
-    default:
-      rejeter(Probleme::entierAttendu, lieu);
+void lire(value& v, std::int64_t& sortie, const Lieu& lieu) {
+  const auto jeton = sansBlancFinal(crm::jeton(v));
+  if (jeton.empty() || (jeton[0] != '-' && (jeton[0] < '0' || jeton[0] > '9'))) {
+    malType(v, Probleme::entierAttendu, lieu);
+  }
+  if (!nombreJson(jeton)) pasJson();
+  if (jeton.find_first_of(".eE") != std::string_view::npos) rejeter(Probleme::entierAttendu, lieu);
+  const auto [fin, erreur] = std::from_chars(jeton.data(), jeton.data() + jeton.size(), sortie);
+  if (erreur != std::errc{} || fin != jeton.data() + jeton.size()) {
+    rejeter(Probleme::horsLimites, lieu);
   }
 }
 
-void lire(element valeur, bool& sortie, const Lieu& lieu) {
-  if (valeur.get_bool().get(sortie)) rejeter(Probleme::booleenAttendu, lieu);
+void lire(value& v, bool& sortie, const Lieu& lieu) {
+  sortie = obtenir<bool>([&] { return v.get_bool(); }, v, Probleme::booleenAttendu, lieu);
 }
 
 template <class T>
-void lire(element valeur, std::vector<T>& sortie, const Lieu& lieu);
+void lire(value& v, std::vector<T>& sortie, const Lieu& lieu);
 template <Enregistrement Record>
-void lire(element valeur, Record& sortie, const Lieu& lieu);
+void lire(value& v, Record& sortie, const Lieu& lieu);
 
 template <class T>
-void lire(element valeur, std::optional<T>& sortie, const Lieu& lieu) {
-  if (valeur.is_null()) return;
-  lire(valeur, sortie.emplace(), lieu);
+void lire(value& v, std::optional<T>& sortie, const Lieu& lieu) {
+  if (verifie(v.is_null())) return;
+  lire(v, sortie.emplace(), lieu);
 }
 
 template <class T>
-void lire(element valeur, std::vector<T>& sortie, const Lieu& lieu) {
-  simdjson::dom::array tableau;
-  if (valeur.get_array().get(tableau)) rejeter(Probleme::tableauAttendu, lieu);
-  sortie.reserve(tableau.size());
+void lire(value& v, std::vector<T>& sortie, const Lieu& lieu) {
+  auto tableau = obtenir<simdjson::ondemand::array>([&] { return v.get_array(); }, v,
+                                                    Probleme::tableauAttendu, lieu);
+  sortie.reserve(verifie(tableau.count_elements()));
   std::size_t indice = 0;
-  for (element membre : tableau) {
+  for (auto element : tableau) {
+    auto membre = verifie(std::move(element));
     lire(membre, sortie.emplace_back(), Lieu{&lieu, {}, indice++});
   }
 }
 
+// A key as the field names it. Most keys hold no escape: their raw text is the key, and there is
+// nothing to copy (simdjson's first stage already checked its UTF-8 and control characters).
+std::string_view cleDe(simdjson::ondemand::field& champ) {
+  const char* brute = champ.key().raw();
+  const char* fin = brute;
+  while (*fin != '"' && *fin != '\\') ++fin;
+  if (*fin == '"') return {brute, static_cast<std::size_t>(fin - brute)};
+  return verifie(champ.unescaped_key());
+}
+
 // Duplicate keys: a record's own key given twice is refused, because which value was meant is
 // anyone's guess; duplicates among unknown keys are skipped like the keys themselves.
-template <Enregistrement Record>
-void lire(element valeur, Record& sortie, const Lieu& lieu) {
-  simdjson::dom::object objet;
-  if (valeur.get_object().get(objet)) rejeter(Probleme::objetAttendu, lieu);
-
+template <Enregistrement Record, class Valeur>
+void lireObjet(Valeur& v, Record& sortie, const Lieu& lieu) {
+  if (verifie(v.type()) != json_type::object) malType(v, Probleme::objetAttendu, lieu);
   std::uint32_t vus = 0;
-  for (const auto [cle, membre] : objet) {
+  for (auto element : verifie(v.get_object())) {
+    auto champLu = verifie(std::move(element));
+    const auto cle = cleDe(champLu);
+    auto membre = champLu.value();
+    bool connu = false;
     pourChaqueChamp(champs<Record>, [&](const auto& champ, std::size_t indice) {
-      if (champ.cle != cle) return;
+      if (connu || champ.cle != cle) return;
+      connu = true;
       const Lieu ici{&lieu, champ.cle};
       const auto bit = std::uint32_t{1} << indice;
       if (vus & bit) rejeter(Probleme::cleEnDouble, ici);
       vus |= bit;
       auto& champSortie = sortie.*champ.membre;
       if constexpr (!estOptionnel<std::remove_cvref_t<decltype(champSortie)>>) {
-        if (membre.is_null()) rejeter(Probleme::manquant, ici);
+        if (verifie(membre.is_null())) rejeter(Probleme::manquant, ici);
       }
       lire(membre, champSortie, ici);
     });
+    if (!connu) valider(membre, 1);
   }
   pourChaqueChamp(champs<Record>, [&](const auto& champ, std::size_t indice) {
     using Type = std::remove_cvref_t<decltype(sortie.*champ.membre)>;
@@ -134,6 +256,11 @@ void lire(element valeur, Record& sortie, const Lieu& lieu) {
   });
 }
 
+template <Enregistrement Record>
+void lire(value& v, Record& sortie, const Lieu& lieu) {
+  lireObjet(v, sortie, lieu);
+}
+
 // A UTF-8 byte-order mark is skipped: some editors write one, and it carries no meaning.
 std::string_view sansMarqueOrdre(std::string_view json) {
   constexpr std::string_view marque = "\xEF\xBB\xBF";
@@ -141,17 +268,17 @@ std::string_view sansMarqueOrdre(std::string_view json) {
   return json;
 }
 
+// One pass over the document: simdjson's first stage checks UTF-8 and the structure's
+// characters, the walk checks everything else as it decodes, then nothing may follow.
 template <class Record>
-OuRefus<Record> decoderDocument(std::string_view json, bool rembourre) {
-  json = sansMarqueOrdre(json);
-  simdjson::dom::parser analyseur;
-  element racine;
-  const auto erreur = rembourre ? analyseur.parse(json.data(), json.size(), false).get(racine)
-                                : analyseur.parse(json.data(), json.size(), true).get(racine);
-  if (erreur) return Refus{Probleme::pasJson, {}};
+OuRefus<Record> decoderDocument(simdjson::padded_string_view json) {
+  simdjson::ondemand::parser analyseur;
   try {
+    auto document = verifie(analyseur.iterate(json));
     Record record;
-    lire(racine, record, Lieu{});
+    lireObjet(document, record, Lieu{});
+    const char* suite = nullptr;
+    if (document.current_location().get(suite) != simdjson::OUT_OF_BOUNDS) pasJson();
     return record;
   } catch (const Rejet& rejet) {
     return rejet.refus;
@@ -184,12 +311,15 @@ nlohmann::ordered_json versJson(const T& valeur) {
 
 template <class Record>
 OuRefus<Record> decoder(std::string_view json) {
-  return decoderDocument<Record>(json, false);
+  const simdjson::padded_string copie(sansMarqueOrdre(json));
+  return decoderDocument<Record>(copie);
 }
 
 template <class Record>
 OuRefus<Record> decoderRembourre(std::string_view json) {
-  return decoderDocument<Record>(json, true);
+  const auto sansMarque = sansMarqueOrdre(json);
+  return decoderDocument<Record>(simdjson::padded_string_view(sansMarque.data(), sansMarque.size(),
+                                                              sansMarque.size() + rembourrageJson));
 }
 
 template <class Record>

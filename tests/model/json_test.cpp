@@ -79,8 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         Cas{"nonLues_min", avec(R"("nonLues":-9223372036854775808)"), {}},
         Cas{"nonLues_trop_grand", avec(R"("nonLues":9223372036854775808)"),
             refus(Probleme::horsLimites, "nonLues")},
-        Cas{"nombre_de_400_chiffres", avec(R"("nonLues":)" + std::string(400, '9')),
-            refus(Probleme::pasJson)},
+        Cas{"nonLues_de_400_chiffres", avec(R"("nonLues":)" + std::string(400, '9')),
+            refus(Probleme::horsLimites, "nonLues")},
+        Cas{"nonLues_sous_le_minimum", avec(R"("nonLues":-9223372036854775809)"),
+            refus(Probleme::horsLimites, "nonLues")},
+        Cas{"chiffre_1e400", avec(espaces(1, R"({"libelle":"x","chiffre":1e400})")),
+            refus(Probleme::entierAttendu, "espaces[0].chiffres[1].chiffre")},
         Cas{"espace_sans_chiffres",
             avec(R"("espaces":[{"code":"c","libelle":"l","couleur":"","fonce":"","pale":""}])"),
             refus(Probleme::manquant, "espaces[0].chiffres")},
@@ -103,6 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("w":"?"}]}],"programme":[{"titre":"t","v":0}],"alertes":[{"titre":"t",)"
                  R"("u":{}}])"),
             {}},
+        Cas{"nombre_mal_forme_dans_une_cle_inconnue", avec(R"("x":01)"), refus(Probleme::pasJson)},
+        Cas{"nombre_sans_chiffre_apres_le_point", avec(R"("x":[1.])"), refus(Probleme::pasJson)},
+        Cas{"exposant_sans_chiffre", avec(R"("x":{"y":1e})"), refus(Probleme::pasJson)},
+        Cas{"moins_seul", avec(R"("x":-)"), refus(Probleme::pasJson)},
+        Cas{"plus_en_tete", avec(R"("x":+1)"), refus(Probleme::pasJson)},
+        Cas{"litteral_tronque", avec(R"("x":tru)"), refus(Probleme::pasJson)},
+        Cas{"echappement_inconnu_dans_une_cle_inconnue", avec(R"("\q":1)"),
+            refus(Probleme::pasJson)},
+        Cas{"surrogat_isole_dans_une_valeur_inconnue", avec(R"("x":["\udc00"])"),
+            refus(Probleme::pasJson)},
+        Cas{"virgule_en_trop", avec(R"("x":[1,])"), refus(Probleme::pasJson)},
+        Cas{"valeur_mal_typee_et_mal_formee", avec(R"("nonLues":[1 2])"), refus(Probleme::pasJson)},
         Cas{"espaces_objet", avec(R"("espaces":{})"), refus(Probleme::tableauAttendu, "espaces")},
         Cas{"espace_nombre", avec(R"("espaces":[1])"), refus(Probleme::objetAttendu, "espaces[0]")},
         Cas{"tableau_au_sommet", "[]", refus(Probleme::objetAttendu)},
@@ -123,6 +139,41 @@ INSTANTIATE_TEST_SUITE_P(
             avec(R"("x":)" + std::string(2000, '[') + std::string(2000, ']')),
             refus(Probleme::pasJson)}),
     [](const auto& parametre) { return parametre.param.nom; });
+
+// Any number the JSON grammar allows, of any size or precision, is skipped under a key no field
+// names, at every level.
+std::vector<Cas> nombresInconnus() {
+  const std::string nombres[] = {"123456789012345678901",
+                                 "18446744073709551616",
+                                 "-9223372036854775809",
+                                 "1e400",
+                                 "-1e400",
+                                 "0.1e-400",
+                                 std::string(400, '9'),
+                                 "-0.000000000000000000000000001E+99999"};
+  std::vector<Cas> cas;
+  for (std::size_t i = 0; i < std::size(nombres); ++i) {
+    const auto& n = nombres[i];
+    const auto suffixe = "_" + std::to_string(i);
+    cas.push_back({"au_sommet" + suffixe, avec(R"("x":)" + n), {}});
+    cas.push_back({"dans_un_chiffre" + suffixe,
+                   avec(espaces(2, R"({"libelle":"x","chiffre":1,"x":[)" + n + "]}")),
+                   {}});
+    cas.push_back({"dans_un_espace" + suffixe,
+                   avec(R"("espaces":[{"code":"c","libelle":"l","couleur":"","fonce":"",)"
+                        R"("pale":"","chiffres":[],"x":{"y":)" +
+                        n + "}}]"),
+                   {}});
+    cas.push_back(
+        {"dans_une_ligne" + suffixe, avec(R"("programme":[{"titre":"t","x":)" + n + "}]"), {}});
+    cas.push_back(
+        {"dans_une_alerte" + suffixe, avec(R"("alertes":[{"x":)" + n + R"(,"titre":"t"}])"), {}});
+  }
+  return cas;
+}
+
+INSTANTIATE_TEST_SUITE_P(NombresInconnus, Decodage, testing::ValuesIn(nombresInconnus()),
+                         [](const auto& parametre) { return parametre.param.nom; });
 
 TEST(Decodage, ObjetMinimalLaisseToutLeResteAbsent) {
   const auto instantane = std::get<Instantane>(decoder<Instantane>(minimal + "}"));
