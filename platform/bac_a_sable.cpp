@@ -72,42 +72,37 @@ void environnementMinimal(std::vector<std::string>& bwrap, const fs::path& maiso
   }
 }
 
-std::optional<passwd> entree(uid_t uid, std::vector<char>& tampon) {
-  tampon.resize(16384);
-  passwd trouvee{};
-  passwd* resultat = nullptr;
-  if (getpwuid_r(uid, &trouvee, tampon.data(), tampon.size(), &resultat) != 0 || !resultat)
-    return std::nullopt;
-  return trouvee;
-}
+struct Identite {
+  std::string nom;
+  uid_t uid;
+  gid_t gid;
+};
 
 // Who the program is inside: the host's own user, or "nobody" for a host run as root. bwrap
 // itself stays root then, to reach root's folders; what keeps the program from root's powers is
 // that it holds no capability, cannot make a user namespace to regain one, and sees every file
 // system read-only, /proc included (kernel settings are writable by root's user id alone).
-struct Identite {
-  uid_t uid;
-  gid_t gid;
-};
-
 Identite identiteDansLeBac() {
-  if (geteuid() != 0) return Identite{getuid(), getgid()};
   std::vector<char> tampon(16384);
   passwd trouvee{};
   passwd* resultat = nullptr;
+  if (geteuid() != 0) {
+    const bool connu =
+        getpwuid_r(getuid(), &trouvee, tampon.data(), tampon.size(), &resultat) == 0 && resultat &&
+        resultat->pw_name && *resultat->pw_name;
+    return Identite{connu ? resultat->pw_name : "utilisateur", getuid(), getgid()};
+  }
   if (getpwnam_r("nobody", &trouvee, tampon.data(), tampon.size(), &resultat) == 0 && resultat &&
       resultat->pw_uid != 0 && resultat->pw_gid != 0) {
-    return Identite{resultat->pw_uid, resultat->pw_gid};
+    return Identite{"nobody", resultat->pw_uid, resultat->pw_gid};
   }
-  return Identite{65534, 65534};
+  return Identite{"nobody", 65534, 65534};
 }
 
 // The user database the program sees: one line, its own, with the home the host used, so that
 // it looks for the shared folder where the host mounted it, with or without an entry outside.
-Descripteur baseUtilisateurs(uid_t uid, gid_t gid, const fs::path& maison) {
-  std::vector<char> tampon;
-  const auto moi = entree(uid, tampon);
-  std::string nom = moi && moi->pw_name && *moi->pw_name ? moi->pw_name : "utilisateur";
+Descripteur baseUtilisateurs(const Identite& identite, const fs::path& maison) {
+  const auto& [nom, uid, gid] = identite;
   const auto ligne = nom + ":x:" + std::to_string(uid) + ":" + std::to_string(gid) +
                      "::" + maison.string() + ":/usr/sbin/nologin\n";
   Descripteur fichier{memfd_create("passwd", MFD_CLOEXEC)};
@@ -205,11 +200,12 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
                        " contient « : » ou un saut de ligne, qu’une base d’utilisateurs ne peut "
                        "pas contenir."};
     }
-    const auto [uid, gid] = identiteDansLeBac();
-    bwrap.insert(bwrap.end(), {"--unshare-user", "--disable-userns", "--uid", std::to_string(uid),
-                               "--gid", std::to_string(gid)});
+    const auto identite = identiteDansLeBac();
+    bwrap.insert(bwrap.end(),
+                 {"--unshare-user", "--disable-userns", "--uid", std::to_string(identite.uid),
+                  "--gid", std::to_string(identite.gid)});
     fichiersSysteme(bwrap);
-    bwrap.insert(bwrap.end(), {"--ro-bind-data", transmettre(baseUtilisateurs(uid, gid, maison)),
+    bwrap.insert(bwrap.end(), {"--ro-bind-data", transmettre(baseUtilisateurs(identite, maison)),
                                "/etc/passwd"});
     environnementMinimal(bwrap, maison);
     bwrap.insert(bwrap.end(), {"--chdir", "/"});
