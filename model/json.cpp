@@ -24,6 +24,13 @@ struct Lieu {
   std::string_view cle;
   std::size_t indice = 0;
 
+  // How many arrays and objects hold the value here.
+  int conteneurs() const {
+    int n = 0;
+    for (const Lieu* l = parent; l != nullptr; l = l->parent) ++n;
+    return n;
+  }
+
   std::string chemin() const {
     std::vector<const Lieu*> suite;
     for (const Lieu* l = this; l->parent != nullptr; l = l->parent) suite.push_back(l);
@@ -107,28 +114,31 @@ std::string_view jeton(simdjson::ondemand::document& d) {
   return verifie(d.raw_json_token());
 }
 
-// Nesting deeper than this refuses the document: no record needs it, and the walk below is
-// recursive.
+// Nesting deeper than this many arrays and objects refuses the document: no record needs it,
+// and the walk below is recursive.
 constexpr int profondeurMaximale = 1024;
 
 // Reads a value nobody asked for to its end, so that the whole document is valid JSON: keys and
 // strings (escapes, surrogates), numbers of any size (grammar only), literals, nesting.
+// `conteneurs` counts the arrays and objects that hold the value.
 template <class Valeur>
-void valider(Valeur& v, int profondeur) {
-  if (profondeur > profondeurMaximale) pasJson();
-  switch (verifie(v.type())) {
+void valider(Valeur& v, int conteneurs) {
+  const auto type = verifie(v.type());
+  if ((type == json_type::object || type == json_type::array) && conteneurs >= profondeurMaximale)
+    pasJson();
+  switch (type) {
     case json_type::object:
       for (auto champ : verifie(v.get_object())) {
         auto membre = verifie(std::move(champ));
         verifie(membre.unescaped_key());
         auto contenu = membre.value();
-        valider(contenu, profondeur + 1);
+        valider(contenu, conteneurs + 1);
       }
       return;
     case json_type::array:
       for (auto element : verifie(v.get_array())) {
         auto contenu = verifie(std::move(element));
-        valider(contenu, profondeur + 1);
+        valider(contenu, conteneurs + 1);
       }
       return;
     case json_type::string:
@@ -150,7 +160,7 @@ void valider(Valeur& v, int profondeur) {
 // A value of the wrong type: refused as such if it is valid JSON, else as not JSON.
 template <class Valeur>
 [[noreturn]] void malType(Valeur& v, Probleme probleme, const Lieu& lieu) {
-  valider(v, 0);
+  valider(v, lieu.conteneurs());
   rejeter(probleme, lieu);
 }
 
@@ -204,7 +214,6 @@ template <class T>
 void lire(value& v, std::vector<T>& sortie, const Lieu& lieu) {
   auto tableau = obtenir<simdjson::ondemand::array>([&] { return v.get_array(); }, v,
                                                     Probleme::tableauAttendu, lieu);
-  sortie.reserve(verifie(tableau.count_elements()));
   std::size_t indice = 0;
   for (auto element : tableau) {
     auto membre = verifie(std::move(element));
@@ -246,7 +255,7 @@ void lireObjet(Valeur& v, Record& sortie, const Lieu& lieu) {
       }
       lire(membre, champSortie, ici);
     });
-    if (!connu) valider(membre, 1);
+    if (!connu) valider(membre, lieu.conteneurs() + 1);
   }
   pourChaqueChamp(champs<Record>, [&](const auto& champ, std::size_t indice) {
     using Type = std::remove_cvref_t<decltype(sortie.*champ.membre)>;
@@ -268,8 +277,9 @@ std::string_view sansMarqueOrdre(std::string_view json) {
   return json;
 }
 
-// One pass over the document: simdjson's first stage checks UTF-8 and the structure's
-// characters, the walk checks everything else as it decodes, then nothing may follow.
+// simdjson's first stage checks UTF-8 and indexes the structure; the walk then decodes and
+// checks everything else in reading order, so the first fault is the one reported; nothing may
+// follow the top-level object.
 template <class Record>
 OuRefus<Record> decoderDocument(simdjson::padded_string_view json) {
   simdjson::ondemand::parser analyseur;

@@ -41,8 +41,8 @@ struct Descripteur {
   }
 };
 
-// The bytes of a file, with `rembourrageJson` spare bytes after them for the decoder; left
-// uninitialised, since every byte the decoder reads as JSON is one the file gave.
+// The bytes of a file, with `rembourrageJson` spare bytes after them for the decoder, zeroed:
+// the decoder may look ahead into them, though never takes them for JSON.
 struct Octets {
   std::unique_ptr<char[]> donnees;
   std::size_t taille = 0;
@@ -82,7 +82,10 @@ OuRefus<Octets> contenu(const std::filesystem::path& chemin) {
       if (errno == EINTR) continue;
       return Refus{Probleme::illisible, {}};
     }
-    if (n == 0) return octets;
+    if (n == 0) {
+      std::fill_n(octets.donnees.get() + octets.taille, rembourrageJson, '\0');
+      return octets;
+    }
     octets.taille += static_cast<std::size_t>(n);
   }
 }

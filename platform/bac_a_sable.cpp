@@ -1,13 +1,11 @@
 #include "platform/bac_a_sable.hpp"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/magic.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +19,7 @@
 
 #include "model/lecture.hpp"
 #include "platform/affichage.hpp"
+#include "platform/filtre_appels.hpp"
 
 namespace plateforme {
 namespace fs = std::filesystem;
@@ -132,11 +131,22 @@ std::string sansOctal(std::string_view texte) {
   return sortie;
 }
 
-// The shared folder as it will be mounted: its real path, links resolved once. Bind mounts take
-// what is mounted below the folder too, so a folder that holds other file systems (the root, /run
-// with its sockets) would hand the program far more than one folder.
-fs::path dossierMontable(const fs::path& dossier) {
-  const Descripteur fd{open(dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+// File systems of the kernel's own (processes, devices, terminals, control groups, tracing):
+// mounted in a sandbox, they would hand over far more than files.
+bool systemeDuNoyau(decltype(statfs::f_type) type) {
+  constexpr unsigned long noyau[] = {PROC_SUPER_MAGIC,   SYSFS_MAGIC,         DEVPTS_SUPER_MAGIC,
+                                     CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,
+                                     TRACEFS_MAGIC,      SECURITYFS_MAGIC,    BPF_FS_MAGIC};
+  return std::find(std::begin(noyau), std::end(noyau), static_cast<unsigned long>(type)) !=
+         std::end(noyau);
+}
+
+// The shared folder, opened once: the descriptor checked is the one bwrap mounts, so the folder
+// cannot be swapped for another in between. Bind mounts take what is mounted below the folder
+// too, so a folder that holds other file systems (the root, /run with its sockets) would hand
+// the program far more than one folder.
+Descripteur dossierMontable(const fs::path& dossier) {
+  Descripteur fd{open(dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
   if (!fd) throw Impossible{"Le dossier " + entreGuillemets(dossier) + " n’existe pas."};
   const auto refus = [&](const std::string& raison) {
     return Impossible{"Le dossier " + entreGuillemets(dossier) +
@@ -144,9 +154,7 @@ fs::path dossierMontable(const fs::path& dossier) {
   };
   struct statfs systeme {};
   if (fstatfs(fd.fd(), &systeme) != 0) throw refus("il ne peut pas être examiné");
-  if (systeme.f_type == PROC_SUPER_MAGIC || systeme.f_type == SYSFS_MAGIC) {
-    throw refus("c’est un système de fichiers du noyau");
-  }
+  if (systemeDuNoyau(systeme.f_type)) throw refus("c’est un système de fichiers du noyau");
   std::error_code erreur;
   const auto reel = fs::read_symlink("/proc/self/fd/" + std::to_string(fd.fd()), erreur);
   if (erreur) throw refus("il ne peut pas être examiné");
@@ -169,16 +177,25 @@ fs::path dossierMontable(const fs::path& dossier) {
       throw refus("un autre système de fichiers y est monté, en " + entreGuillemets(point));
     }
   }
-  return reel;
+  return fd;
 }
 
 }  // namespace
 
 Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& commande) {
   // Where the system will look: the folder of the snapshot file, under the user's home.
-  const auto partage = crm::Partage::fichier().parent_path();
-  const auto maison = partage.parent_path().parent_path().parent_path();
-  if (!maison.is_absolute() || maison == maison.root_path()) {
+  const auto dossierDonne = crm::Partage::fichier().parent_path();
+  const auto maisonDonnee = dossierDonne.parent_path().parent_path().parent_path();
+  const auto maison = maisonDonnee.lexically_normal();
+  const auto partage = maison / dossierDonne.lexically_relative(maisonDonnee);
+  if (!maison.is_absolute()) {
+    throw Impossible{"Le dossier personnel " + entreGuillemets(maisonDonnee) +
+                     " n’est pas un chemin absolu."};
+  }
+  // "/", however written ("/.", a link to it): its empty stand-in would cover the whole system.
+  std::error_code erreur;
+  const auto reelle = fs::weakly_canonical(maison, erreur);
+  if (maison == "/" || (!erreur && reelle == "/")) {
     throw Impossible{"Le dossier personnel " + entreGuillemets(maison) +
                      " ne peut pas accueillir le dossier partagé : le bac à sable le remplace par "
                      "un dossier vide, ce qui cacherait tout le système."};
@@ -204,6 +221,7 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
     bwrap.insert(bwrap.end(),
                  {"--unshare-user", "--disable-userns", "--uid", std::to_string(identite.uid),
                   "--gid", std::to_string(identite.gid)});
+    bwrap.insert(bwrap.end(), {"--seccomp", transmettre(filtreAppels())});
     fichiersSysteme(bwrap);
     bwrap.insert(bwrap.end(), {"--ro-bind-data", transmettre(baseUtilisateurs(identite, maison)),
                                "/etc/passwd"});
@@ -216,20 +234,19 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
   if (bac.strict) bwrap.insert(bwrap.end(), {"--remount-ro", "/proc"});
   bwrap.insert(bwrap.end(), {"--tmpfs", maison.string()});
   if (bac.dossierPartage) {
-    bwrap.insert(bwrap.end(), {bac.partageEnEcriture ? "--bind" : "--ro-bind",
-                               dossierMontable(*bac.dossierPartage).string(), partage.string()});
+    bwrap.insert(bwrap.end(),
+                 {bac.partageEnEcriture ? "--bind-fd" : "--ro-bind-fd",
+                  transmettre(dossierMontable(*bac.dossierPartage)), partage.string()});
   }
   // The program, bound after the empty folders so that a build under /tmp or under the home
   // stays visible; a test also keeps the folder it runs in.
   if (bac.strict) {
-    std::error_code erreur;
     if (!fs::is_regular_file(bac.programme, erreur)) {
       throw Impossible{"L’extension est introuvable : " + entreGuillemets(bac.programme) +
                        " n’est pas un fichier."};
     }
     bwrap.insert(bwrap.end(), {"--ro-bind", bac.programme.string(), bac.programme.string()});
   } else if (!commande.empty()) {
-    std::error_code erreur;
     const auto dossierProgramme = fs::absolute(commande.front(), erreur).parent_path().string();
     const auto courant = fs::current_path(erreur).string();
     bwrap.insert(bwrap.end(), {"--ro-bind-try", dossierProgramme, dossierProgramme, "--ro-bind-try",

@@ -87,25 +87,26 @@ std::string familleHote(const std::string& famille) {
   if (famille == "small") return "systemSmall";
   if (famille == "medium") return "systemMedium";
   if (famille == "large") return "systemLarge";
-  throw Echec{"Taille inconnue : « " + famille + " » (small, medium ou large)."};
+  throw Echec{"Taille inconnue : « " + affichable(famille) + " » (small, medium ou large)."};
 }
 
 std::string apparenceHote(const std::string& apparence) {
   if (apparence == "clair") return "light";
   if (apparence == "sombre") return "dark";
-  throw Echec{"Apparence inconnue : « " + apparence + " » (clair ou sombre)."};
+  throw Echec{"Apparence inconnue : « " + affichable(apparence) + " » (clair ou sombre)."};
 }
 
 std::string renduHote(const std::string& rendu) {
   if (rendu == "couleur") return "fullColor";
   if (rendu == "accentue") return "accented";
   if (rendu == "vibrant") return "vibrant";
-  throw Echec{"Rendu inconnu : « " + rendu + " » (couleur, accentue ou vibrant)."};
+  throw Echec{"Rendu inconnu : « " + affichable(rendu) + " » (couleur, accentue ou vibrant)."};
 }
 
 std::string requeteConnue(const std::string& requete) {
   if (requete == "placeholder" || requete == "snapshot" || requete == "timeline") return requete;
-  throw Echec{"Requête inconnue : « " + requete + " » (placeholder, snapshot ou timeline)."};
+  throw Echec{"Requête inconnue : « " + affichable(requete) +
+              " » (placeholder, snapshot ou timeline)."};
 }
 
 // The texts a tree shows, in drawing order. The tree comes from the extension: a node that is not
@@ -131,42 +132,43 @@ std::string heureLocale(const Json& date) {
 
 // Every widget of the gallery with what it shows now and later, in plain French.
 void montrer(const std::optional<fs::path>& dossier) {
-  const auto galerie = demander(dossier, {{"requete", "catalogue"}})["widgets"];
+  // Every field is read with `at`: a field the extension left out is a malformed answer.
+  const auto galerie = demander(dossier, {{"requete", "catalogue"}}).at("widgets");
   for (const auto& widget : galerie) {
-    const auto kind = widget["kind"].get<std::string>();
-    std::cout << "« " << affichable(widget["nom"].get<std::string>()) << " » — "
-              << affichable(widget["description"].get<std::string>()) << "\n";
+    const auto kind = widget.at("kind").get<std::string>();
+    std::cout << "« " << affichable(widget.at("nom").get<std::string>()) << " » — "
+              << affichable(widget.at("description").get<std::string>()) << "\n";
     Json requete{{"requete", "vue"}, {"kind", kind}};
     if (widget.contains("intention")) {
-      const auto choix = demander(dossier, {{"requete", "choix"}, {"kind", kind}});
-      if (choix["defaut"].is_null()) {
+      const auto choix = demander(dossier, {{"requete", "choix"}, {"kind", kind}}).at("defaut");
+      if (choix.is_null()) {
         std::cout << "  aucun choix possible dans le catalogue\n";
       } else {
-        std::cout << "  choix par défaut : "
-                  << affichable(choix["defaut"]["titre"].get<std::string>()) << "\n";
-        requete["choix"] = choix["defaut"]["id"];
+        std::cout << "  choix par défaut : " << affichable(choix.at("titre").get<std::string>())
+                  << "\n";
+        requete["choix"] = choix.at("id");
       }
     }
-    const auto& familles = widget["familles"];
+    const auto& familles = widget.at("familles");
     const bool moyen =
         std::find(familles.begin(), familles.end(), "systemMedium") != familles.end();
-    requete["famille"] = moyen ? "systemMedium" : familles.front();
+    requete["famille"] = moyen ? Json("systemMedium") : familles.at(0);
     const auto timeline = demander(dossier, {{"requete", "timeline"},
                                              {"kind", kind},
                                              {"choix", requete.value("choix", Json(nullptr))}});
-    for (std::size_t i = 0; i < timeline["entrees"].size(); ++i) {
+    for (std::size_t i = 0; i < timeline.at("entrees").size(); ++i) {
       requete["entree"] = i;
       const auto vue = demander(dossier, requete);
       std::vector<std::string> vus;
-      textes(vue["vue"], vus);
+      textes(vue.at("vue"), vus);
       std::string ligne;
       for (const auto& texte : vus) {
         if (texte.empty()) continue;
         ligne += (ligne.empty() ? "" : " · ") + texte;
       }
-      std::cout << "  dès " << heureLocale(vue["date"]) << " : " << affichable(ligne) << "\n";
+      std::cout << "  dès " << heureLocale(vue.at("date")) << " : " << affichable(ligne) << "\n";
     }
-    std::cout << "  l’hôte redemandera à " << heureLocale(timeline["rechargement"]) << "\n\n";
+    std::cout << "  l’hôte redemandera à " << heureLocale(timeline.at("rechargement")) << "\n\n";
   }
 }
 
@@ -372,19 +374,24 @@ int executerCommande(int argc, char** argv) {
   // The user's own folder may not exist yet: the extension then finds no snapshot. A folder the
   // user names must exist.
   std::optional<fs::path> dossier;
+  std::error_code erreur;
   if (dossierOpt->count() > 0) {
-    dossier = fs::absolute(dossierTexte);
-    if (!fs::is_directory(*dossier)) {
-      throw Echec{"Le dossier « " + affichable(dossierTexte) + " » n’existe pas."};
+    const auto nom = "« " + affichable(dossierTexte) + " »";
+    dossier = fs::absolute(dossierTexte, erreur);
+    const auto etat = fs::status(*dossier, erreur);
+    if (dossierTexte.empty() || etat.type() == fs::file_type::not_found) {
+      throw Echec{"Le dossier " + nom + " n’existe pas."};
     }
+    if (erreur) throw Echec{"Le dossier " + nom + " ne peut pas être examiné."};
+    if (!fs::is_directory(etat)) throw Echec{nom + " n’est pas un dossier."};
   } else if (const auto partage = crm::Partage::fichier().parent_path();
-             fs::is_directory(partage)) {
+             fs::is_directory(partage, erreur)) {
     dossier = partage;
   }
 
   Json reponse;
   if (galerie->parsed()) {
-    reponse = demander(dossier, {{"requete", "catalogue"}})["widgets"];
+    reponse = demander(dossier, {{"requete", "catalogue"}}).at("widgets");
   } else if (choixCmd->parsed()) {
     Json message{{"requete", "choix"}, {"kind", texte(kind)}};
     if (!ids.empty()) {

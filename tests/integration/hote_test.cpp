@@ -333,6 +333,10 @@ TEST_F(Hote, UneExtensionFautive) {
       {"echo pas du JSON", true, "L’extension a répondu autre chose qu’un objet JSON."},
       {"echo '{\"widgets\": [{\"kind\": 1}]}'", true,
        "La réponse de l’extension n’a pas la forme attendue."},
+      {"echo '{\"widgets\": [{}]}'", true, "La réponse de l’extension n’a pas la forme attendue."},
+      {"echo '{\"widgets\": [{\"kind\": \"k\", \"nom\": \"n\", \"description\": \"d\", "
+       "\"familles\": []}]}'",
+       true, "La réponse de l’extension n’a pas la forme attendue."},
       {"echo '{\"erreur\": \"\\u001b[2J\"}'", true, "\\x1B[2J"},
       {"true", false,
        "Le bac à sable de l’extension n’a pas pu être mis en place : bwrap: execvp "},
@@ -395,6 +399,7 @@ TEST_F(Hote, LeBacASable) {
             "capacités : aucune\n"
             "remontage du partage en écriture : impossible\n"
             "écriture d’un réglage du noyau : impossible\n"
+            "trousseau de clés de l’utilisateur : impossible\n"
             "descripteurs hérités : 0\n"
             "signaux ignorés ou bloqués : aucun\n"
             "lecture de l’instantané : possible\n");
@@ -408,6 +413,7 @@ TEST_F(Hote, LesDossiersQuiNeSeMontentPas) {
       {"/", "c’est la racine du système"},
       {"/proc", "c’est un système de fichiers du noyau"},
       {"/sys", "c’est un système de fichiers du noyau"},
+      {"/dev/pts", "c’est un système de fichiers du noyau"},
   };
   for (const auto& [dossier, raison] : cas) {
     const auto resultat = hote(dossier, {"galerie"});
@@ -482,11 +488,14 @@ TEST_F(SansEntree, LaMaisonDuHoteEstCelleDeL_Extension) {
   ASSERT_EQ(avec.code, 0) << avec.erreurs;
   EXPECT_EQ(Json::parse(avec.sortie)["entrees"][0]["entree"]["instantane"]["nonLues"], 2);
 
-  const auto racine = enTantQue("/", {"galerie"});
-  EXPECT_EQ(racine.code, 1);
-  EXPECT_EQ(racine.erreurs,
-            "hote-widgets : Le dossier personnel « / » ne peut pas accueillir le dossier partagé : "
-            "le bac à sable le remplace par un dossier vide, ce qui cacherait tout le système.\n");
+  for (const char* racine : {"/", "/.", "/tmp/.."}) {
+    const auto refus = enTantQue(racine, {"galerie"});
+    EXPECT_EQ(refus.code, 1) << racine;
+    EXPECT_EQ(refus.erreurs,
+              "hote-widgets : Le dossier personnel « / » ne peut pas accueillir le dossier partagé "
+              ": le bac à sable le remplace par un "
+              "dossier vide, ce qui cacherait tout le système.\n");
+  }
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Run inside the extension's sandbox, tries what the sandbox must forbid and says what happened,
 // one line each: reading a file beside the shared folder, writing into the shared folder,
 // connecting to a loopback port, holding root's identity or any capability, remounting the shared
-// folder writable, opening a kernel setting for writing, finding a descriptor or a signal setting
+// folder writable, opening a kernel setting for writing, reaching the user's kernel keyring
+// (shared by every process of a user id), finding a descriptor or a signal setting
 // of whoever started the host; and, as a control, reading the snapshot.
 
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/keyctl.h>
 #include <netinet/in.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -86,6 +89,8 @@ int main(int argc, char** argv) {
   std::printf("remontage du partage en écriture : %s\n", issue(remonte));
   const int reglage = open("/proc/sys/kernel/core_pattern", O_WRONLY | O_CLOEXEC);
   std::printf("écriture d’un réglage du noyau : %s\n", issue(reglage >= 0));
+  const bool trousseau = syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_USER_KEYRING, 0) >= 0;
+  std::printf("trousseau de clés de l’utilisateur : %s\n", issue(trousseau));
   std::printf("descripteurs hérités : %d\n", herites);
   std::printf("signaux ignorés ou bloqués : %s\n",
               nul(statut("SigIgn")) && nul(statut("SigBlk")) ? "aucun" : "certains");

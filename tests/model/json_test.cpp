@@ -135,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(
             refus(Probleme::cleEnDouble, "relie")},
         Cas{"cle_inconnue_en_double", avec(R"("x":1,"x":2)"), {}},
         Cas{"crochets_ouverts", std::string(511999, '['), refus(Probleme::pasJson)},
+        // The top-level object is the first of the 1024 levels allowed.
+        Cas{"imbrication_1024",
+            avec(R"("x":)" + std::string(1023, '[') + std::string(1023, ']')),
+            {}},
+        Cas{"imbrication_1024_avec_un_nombre",
+            avec(R"("x":)" + std::string(1023, '[') + "1" + std::string(1023, ']')),
+            {}},
+        Cas{"imbrication_1025", avec(R"("x":)" + std::string(1024, '[') + std::string(1024, ']')),
+            refus(Probleme::pasJson)},
+        Cas{"imbrication_comptee_depuis_le_sommet",
+            avec(espaces(1, R"({"libelle":"x","chiffre":1,"x":)" + std::string(1020, '[') +
+                                std::string(1020, ']') + "}")),
+            refus(Probleme::pasJson)},
+        Cas{"erreur_de_type_avant_une_faute_de_syntaxe",
+            avec(R"("espaces":[{"code":1,"libelle":"l","couleur":"","fonce":"","pale":"",)"
+                 R"("chiffres":[]} 5])"),
+            refus(Probleme::texteAttendu, "espaces[0].code")},
         Cas{"imbrication_profonde_dans_une_cle_inconnue",
             avec(R"("x":)" + std::string(2000, '[') + std::string(2000, ']')),
             refus(Probleme::pasJson)}),
