@@ -224,8 +224,7 @@ Json view(const Configuration& configuration, const nlohmann::json& message) {
 }
 
 template <class Bundle>
-Json answer(const Bundle& bundle, const std::string& line) {
-  const auto message = nlohmann::json::parse(line, nullptr, false);
+Json answer(const Bundle& bundle, const nlohmann::json& message) {
   if (message.is_discarded() || !message.is_object())
     return error("Message illisible : ce n’est pas un objet JSON.");
   const auto requestKind = text(message, "requete");
@@ -282,17 +281,22 @@ Json answer(const Bundle& bundle, const std::string& line) {
 
 }  // namespace protocol
 
-// Serves the host until its input ends; returns the process's exit code.
+// Serves the host until its input ends; returns the process's exit code. An answer repeats its
+// request's "id", whatever it is, so that the host can match them.
 template <class Bundle>
 int serveWidgetBundle(const Bundle& bundle, std::istream& in, std::ostream& out) {
   std::string line;
   while (std::getline(in, line)) {
+    const auto message = nlohmann::json::parse(line, nullptr, false);
     nlohmann::ordered_json reply;
     try {
-      reply = protocol::answer(bundle, line);
+      reply = protocol::answer(bundle, message);
     } catch (const std::exception&) {
       // A malformed value deep in a request (a number where text was due): never a crash.
       reply = protocol::error("Requête mal formée.");
+    }
+    if (message.is_object()) {
+      if (const auto id = message.find("id"); id != message.end()) reply["id"] = *id;
     }
     out << reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
         << std::flush;

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -266,7 +267,7 @@ namespace {
 
 // In the child, between fork and exec: only system calls. The command starts with default
 // signal dispositions and an empty mask (whatever the host's launcher set), with only the
-// descriptors meant for it.
+// descriptors meant for it, within its limits.
 [[noreturn]] void demarrer(const Commande& commande, const std::vector<char*>& argv, pid_t parent,
                            int echec, const std::array<int, 3>& standard) {
   struct sigaction defaut {};
@@ -282,6 +283,10 @@ namespace {
   }
   pret = pret && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0;
   for (const auto& fd : commande.transmis) pret = pret && fcntl(fd.fd(), F_SETFD, 0) == 0;
+  for (const auto& [ressource, souple, dure] : commande.limites) {
+    const rlimit limite{souple, dure};
+    pret = pret && setrlimit(ressource, &limite) == 0;
+  }
   // Killed with its parent, so that no sandbox outlives whoever started it.
   pret = pret && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent;
   if (pret) execvp(argv[0], argv.data());
@@ -292,12 +297,7 @@ namespace {
 
 }  // namespace
 
-std::optional<Resultat> executer(const std::vector<std::string>& arguments,
-                                 const std::optional<std::string>& entree) {
-  return executer(Commande{arguments, {}, Descripteur{}}, entree);
-}
-
-std::optional<Resultat> executer(Commande commande, const std::optional<std::string>& entree) {
+std::optional<Processus> lancer(Commande commande, bool capture) {
   std::vector<char*> argv;
   for (const auto& argument : commande.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -309,44 +309,74 @@ std::optional<Resultat> executer(Commande commande, const std::optional<std::str
   if (pipe2(echec, O_CLOEXEC) != 0) return std::nullopt;
   const Descripteur echecLu{echec[0]};
   Descripteur echecEcrit{echec[1]};
-  const bool capture = entree.has_value();
-  if (capture &&
-      (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)) {
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-      if (fd >= 0) close(fd);
-    return std::nullopt;
-  }
-  Descripteur ecrireEntree{in[1]}, lireSortie{out[0]}, lireErreurs{err[0]};
+  const auto tube = [](int(&bouts)[2]) { return pipe2(bouts, O_CLOEXEC) == 0; };
+  const bool tubes = !capture || (tube(in) && tube(out) && tube(err));
+  Processus processus;
+  processus.entree = Descripteur{in[1]};
+  processus.sortie = Descripteur{out[0]};
+  processus.erreurs = Descripteur{err[0]};
   Descripteur entreeEnfant{in[0]}, sortieEnfant{out[1]}, erreursEnfant{err[1]};
+  if (!tubes) return std::nullopt;
 
   const pid_t parent = getpid();
   const pid_t enfant = fork();
   if (enfant < 0) return std::nullopt;
-  if (enfant == 0) {
-    demarrer(commande, argv, parent, echecEcrit.fd(), {in[0], out[1], err[1]});
-  }
+  if (enfant == 0) demarrer(commande, argv, parent, echecEcrit.fd(), {in[0], out[1], err[1]});
   echecEcrit = Descripteur{};
-  entreeEnfant = Descripteur{};
-  sortieEnfant = Descripteur{};
-  erreursEnfant = Descripteur{};
   commande.transmis.clear();
 
-  Resultat resultat;
-  std::string statut;
-  if (capture) {
-    // Requests are short: they fit the pipe at once, before any answer is read.
+  char octet = 0;
+  ssize_t lu = 0;
+  while ((lu = read(echecLu.fd(), &octet, 1)) < 0 && errno == EINTR) {
+  }
+  if (lu > 0) {
+    attendre(enfant);
+    return std::nullopt;
+  }
+  processus.pid = enfant;
+  processus.statut = std::move(commande.statut);
+  return processus;
+}
+
+int attendre(pid_t pid) {
+  int etat = 0;
+  while (waitpid(pid, &etat, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFSIGNALED(etat) ? 128 + WTERMSIG(etat) : WEXITSTATUS(etat);
+}
+
+bool lance(std::string_view statut) {
+  // bwrap reports an exit code only for a command it started: a sandbox that could not be set
+  // up, or a program it could not execute, leaves none.
+  return statut.find("\"exit-code\"") != std::string_view::npos;
+}
+
+std::optional<Resultat> executer(const std::vector<std::string>& arguments,
+                                 const std::optional<std::string>& entree) {
+  return executer(Commande{arguments, {}, {}, Descripteur{}}, entree);
+}
+
+std::optional<Resultat> executer(Commande commande, const std::optional<std::string>& entree) {
+  auto processus = lancer(std::move(commande), entree.has_value());
+  if (!processus) return std::nullopt;
+  if (entree) {
+    // Whatever the command does not read is lost with its input: it may exit without reading.
     std::size_t ecrits = 0;
     while (ecrits < entree->size()) {
-      const auto n = write(ecrireEntree.fd(), entree->data() + ecrits, entree->size() - ecrits);
+      const auto n =
+          write(processus->entree.fd(), entree->data() + ecrits, entree->size() - ecrits);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       ecrits += static_cast<std::size_t>(n);
     }
-    ecrireEntree = Descripteur{};
+    processus->entree = Descripteur{};
   }
-  std::array<pollfd, 3> flux{{{lireSortie.fd(), POLLIN, 0},
-                              {lireErreurs.fd(), POLLIN, 0},
-                              {commande.statut.fd(), POLLIN, 0}}};
+  Resultat resultat;
+  std::string statut;
+  std::array<pollfd, 3> flux{{{processus->sortie.fd(), POLLIN, 0},
+                              {processus->erreurs.fd(), POLLIN, 0},
+                              {processus->statut.fd(), POLLIN, 0}}};
   std::array<std::string*, 3> cibles{&resultat.sortie, &resultat.erreurs, &statut};
   auto ouverts = std::count_if(flux.begin(), flux.end(), [](auto& f) { return f.fd >= 0; });
   while (ouverts > 0) {
@@ -366,20 +396,9 @@ std::optional<Resultat> executer(Commande commande, const std::optional<std::str
       }
     }
   }
-  char octet = 0;
-  ssize_t lu = 0;
-  while ((lu = read(echecLu.fd(), &octet, 1)) < 0 && errno == EINTR) {
-  }
-
-  int etat = 0;
-  while (waitpid(enfant, &etat, 0) < 0) {
-    if (errno != EINTR) return std::nullopt;
-  }
-  if (lu > 0) return std::nullopt;
-  resultat.code = WIFSIGNALED(etat) ? 128 + WTERMSIG(etat) : WEXITSTATUS(etat);
-  // bwrap reports an exit code only for a command it started: a sandbox that could not be set
-  // up, or a program it could not execute, leaves none.
-  resultat.lance = statut.find("\"exit-code\"") != std::string::npos;
+  resultat.code = attendre(processus->pid);
+  if (resultat.code < 0) return std::nullopt;
+  resultat.lance = lance(statut);
   return resultat;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,12 +54,20 @@ class Descripteur {
   int fd_ = -1;
 };
 
+// A resource limit, as setrlimit takes it.
+struct Limite {
+  int ressource;
+  rlim_t souple;
+  rlim_t dure;
+};
+
 // A command ready to start, once: its arguments, the descriptors handed to it at their own
-// numbers (every other one above 2 is closed), and, for bubblewrap, the read end of its status
-// pipe.
+// numbers (every other one above 2 is closed), its resource limits, and, for bubblewrap, the
+// read end of its status pipe.
 struct Commande {
   std::vector<std::string> arguments;
   std::vector<Descripteur> transmis;
+  std::vector<Limite> limites;
   Descripteur statut;
 };
 
@@ -73,6 +83,24 @@ struct Resultat {
   // With a status pipe: bubblewrap set the sandbox up and started the command in it.
   bool lance = false;
 };
+
+// A command started with pipes on its standard input, output and error (or sharing this
+// process's), and the read end of bubblewrap's status pipe if any.
+struct Processus {
+  pid_t pid = -1;
+  Descripteur entree, sortie, erreurs, statut;
+};
+
+// Starts a command: it starts with every signal at its default and none blocked, and is killed
+// if this process dies first. Absent when it could not be started.
+std::optional<Processus> lancer(Commande commande, bool capture);
+
+// Waits for a process: its exit code, or 128 + the signal that ended it; -1 if there is none.
+int attendre(pid_t pid);
+
+// Whether bubblewrap, from what it wrote on its status pipe, set the sandbox up and started the
+// command in it.
+bool lance(std::string_view statut);
 
 // Runs a command and waits for it; it is killed if this process dies first. It starts with
 // every signal at its default and none blocked. With `entree`, that text is its standard input

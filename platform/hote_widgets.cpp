@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -17,6 +19,7 @@
 #include "model/lecture.hpp"
 #include "platform/affichage.hpp"
 #include "platform/bac_a_sable.hpp"
+#include "platform/session.hpp"
 
 namespace {
 
@@ -35,46 +38,13 @@ fs::path programmeVoisin(const char* nom) {
   return (erreur ? fs::path(".") : moi.parent_path()) / nom;
 }
 
-std::string detail(std::string texte) {
-  while (!texte.empty() && (texte.back() == '\n' || texte.back() == ' ')) texte.pop_back();
-  return texte.empty() ? "." : " : " + plateforme::affichable(texte) + ".";
-}
-
-// The extension, started in its sandbox for one request, with `dossier` as its shared folder
-// (none: the user has none yet).
-Json demander(const std::optional<fs::path>& dossier, const Json& requete) {
-  plateforme::BacASable bac;
-  bac.dossierPartage = dossier;
-  bac.strict = true;
-  bac.programme = programmeVoisin("widgets-crm");
-  std::optional<plateforme::Resultat> resultat;
+// One request to the extension of this session; its refusal, or any failure, is one sentence.
+Json demander(plateforme::Session& session, const Json& requete) {
+  Json reponse;
   try {
-    resultat = plateforme::executer(
-        plateforme::commandeBwrap(bac, {bac.programme.string()}),
-        requete.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    reponse = session.demander(requete);
   } catch (const plateforme::Impossible& impossible) {
     throw Echec{impossible.phrase};
-  }
-  if (!resultat) {
-    throw Echec{"Impossible de lancer bubblewrap (bwrap), sans lequel l’extension ne tourne pas."};
-  }
-  if (!resultat->lance) {
-    throw Echec{"Le bac à sable de l’extension n’a pas pu être mis en place" +
-                detail(resultat->erreurs)};
-  }
-  if (resultat->code > 128) {
-    const int signal = resultat->code - 128;
-    const char* nom = sigabbrev_np(signal);
-    throw Echec{"L’extension a été arrêtée par le signal " + std::to_string(signal) +
-                (nom ? std::string(" (SIG") + nom + ")" : "") + detail(resultat->erreurs)};
-  }
-  if (resultat->code != 0) {
-    throw Echec{"L’extension s’est arrêtée en erreur (code " + std::to_string(resultat->code) +
-                ")" + detail(resultat->erreurs)};
-  }
-  auto reponse = Json::parse(resultat->sortie, nullptr, false);
-  if (reponse.is_discarded() || !reponse.is_object()) {
-    throw Echec{"L’extension a répondu autre chose qu’un objet JSON."};
   }
   if (const auto erreur = reponse.find("erreur"); erreur != reponse.end()) {
     throw Echec{erreur->is_string() ? plateforme::affichable(erreur->get<std::string>())
@@ -131,16 +101,16 @@ std::string heureLocale(const Json& date) {
 }
 
 // Every widget of the gallery with what it shows now and later, in plain French.
-void montrer(const std::optional<fs::path>& dossier) {
+void montrer(plateforme::Session& session) {
   // Every field is read with `at`: a field the extension left out is a malformed answer.
-  const auto galerie = demander(dossier, {{"requete", "catalogue"}}).at("widgets");
+  const auto galerie = demander(session, {{"requete", "catalogue"}}).at("widgets");
   for (const auto& widget : galerie) {
     const auto kind = widget.at("kind").get<std::string>();
     std::cout << "« " << affichable(widget.at("nom").get<std::string>()) << " » — "
               << affichable(widget.at("description").get<std::string>()) << "\n";
     Json requete{{"requete", "vue"}, {"kind", kind}};
     if (widget.contains("intention")) {
-      const auto choix = demander(dossier, {{"requete", "choix"}, {"kind", kind}}).at("defaut");
+      const auto choix = demander(session, {{"requete", "choix"}, {"kind", kind}}).at("defaut");
       if (choix.is_null()) {
         std::cout << "  aucun choix possible dans le catalogue\n";
       } else {
@@ -153,12 +123,12 @@ void montrer(const std::optional<fs::path>& dossier) {
     const bool moyen =
         std::find(familles.begin(), familles.end(), "systemMedium") != familles.end();
     requete["famille"] = moyen ? Json("systemMedium") : familles.at(0);
-    const auto timeline = demander(dossier, {{"requete", "timeline"},
+    const auto timeline = demander(session, {{"requete", "timeline"},
                                              {"kind", kind},
                                              {"choix", requete.value("choix", Json(nullptr))}});
     for (std::size_t i = 0; i < timeline.at("entrees").size(); ++i) {
       requete["entree"] = i;
-      const auto vue = demander(dossier, requete);
+      const auto vue = demander(session, requete);
       std::vector<std::string> vus;
       textes(vue.at("vue"), vus);
       std::string ligne;
@@ -281,6 +251,20 @@ int entier(const std::string& valeur, const char* option) {
   return nombre;
 }
 
+// A time limit given in seconds, decimals allowed, up to an hour.
+std::chrono::milliseconds delai(const std::string& valeur) {
+  double secondes = 0;
+  const auto [fin, erreur] =
+      std::from_chars(valeur.data(), valeur.data() + valeur.size(), secondes);
+  if (erreur != std::errc{} || fin != valeur.data() + valeur.size() || !(secondes > 0) ||
+      secondes > 3600) {
+    throw Echec{"La valeur « " + affichable(valeur) +
+                " » de --delai n’est pas un nombre de secondes entre 0 et 3600."};
+  }
+  return std::max(std::chrono::milliseconds{1},
+                  std::chrono::milliseconds{std::llround(secondes * 1000)});
+}
+
 // Standard input, output and error always lead somewhere, so that no pipe or file the host opens
 // later takes their numbers.
 void descripteursStandard() {
@@ -299,10 +283,12 @@ int executerCommande(int argc, char** argv) {
   app.allow_extras();
   app.fallthrough();
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string dossierTexte;
+  std::string dossierTexte, delaiTexte = "5";
   auto* dossierOpt = app.add_option(
       "--dossier", dossierTexte,
       "dossier monté à la place du dossier partagé de l’utilisateur (partout sur la ligne)");
+  app.add_option("--delai", delaiTexte,
+                 "secondes accordées à l’extension pour chaque réponse (5 par défaut)");
 
   const auto commande = [&](const char* nom, const char* description) {
     auto* sous = app.add_subcommand(nom, description);
@@ -389,21 +375,29 @@ int executerCommande(int argc, char** argv) {
     dossier = partage;
   }
 
+  plateforme::BacASable bac;
+  bac.dossierPartage = dossier;
+  bac.strict = true;
+  bac.programme = programmeVoisin("widgets-crm");
+  plateforme::Bornes bornes;
+  bornes.reponse = delai(delaiTexte);
+  plateforme::Session session(std::move(bac), bornes);
+
   Json reponse;
   if (galerie->parsed()) {
-    reponse = demander(dossier, {{"requete", "catalogue"}}).at("widgets");
+    reponse = demander(session, {{"requete", "catalogue"}}).at("widgets");
   } else if (choixCmd->parsed()) {
     Json message{{"requete", "choix"}, {"kind", texte(kind)}};
     if (!ids.empty()) {
       for (const auto& id : ids) texte(id);
       message["ids"] = ids;
     }
-    reponse = demander(dossier, message);
+    reponse = demander(session, message);
   } else if (requeteCmd->parsed()) {
     Json message{
         {"requete", requeteConnue(texte(requete))}, {"kind", texte(kind)}, {"apercu", apercu}};
     if (choixRequete->count() > 0) message["choix"] = texte(choix);
-    reponse = demander(dossier, message);
+    reponse = demander(session, message);
   } else if (vueCmd->parsed()) {
     Json message{{"requete", "vue"},
                  {"kind", texte(kind)},
@@ -414,9 +408,9 @@ int executerCommande(int argc, char** argv) {
                  {"apercu", apercu},
                  {"entree", entier(entreeTexte, "--entree")}};
     if (choixVue->count() > 0) message["choix"] = texte(choix);
-    reponse = demander(dossier, message);
+    reponse = demander(session, message);
   } else if (montrerCmd->parsed()) {
-    montrer(dossier);
+    montrer(session);
     return 0;
   } else {
     const fs::path aVerifier = !fichier.empty()      ? fs::path(fichier)

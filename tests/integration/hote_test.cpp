@@ -316,36 +316,52 @@ TEST_F(Hote, LaSortieEtLesSignauxDuLanceur) {
   EXPECT_EQ(Json::parse(ignore->sortie).size(), 5u);
 }
 
-// In place of the extension, a script that misbehaves: each way it fails is told apart.
+// In place of the extension, a script that misbehaves: each way it fails is told apart, in one
+// sentence, promptly. Answers repeat their request's id: 1 for montrer's first request.
 TEST_F(Hote, UneExtensionFautive) {
   const auto bin = racine_ / "bin";
   fs::create_directories(bin);
   fs::copy_file(binaires / "hote-widgets", bin / "hote-widgets");
   struct Cas {
     std::string script;
-    bool executable;
     std::string message;
+    bool executable = true;
   };
   const Cas cas[] = {
-      {"kill -SEGV $$", true, "L’extension a été arrêtée par le signal 11 (SIGSEGV)."},
-      {"echo 'en panne' >&2; exit 3", true,
-       "L’extension s’est arrêtée en erreur (code 3) : en panne."},
-      {"echo pas du JSON", true, "L’extension a répondu autre chose qu’un objet JSON."},
-      {"echo '{\"widgets\": [{\"kind\": 1}]}'", true,
+      {"cat > /dev/null", "L’extension n’a pas répondu en 300 ms."},
+      {"exec cat /dev/zero", "La réponse de l’extension dépasse 16 Mio."},
+      {"printf '{\"id\": 1, \"wid'; kill -KILL $$",
+       "L’extension a été arrêtée par le signal 9 (SIGKILL)."},
+      {"kill -SEGV $$", "L’extension a été arrêtée par le signal 11 (SIGSEGV)."},
+      {"echo 'en panne' >&2; exit 3", "L’extension s’est arrêtée en erreur (code 3) : en panne."},
+      {"exit 0", "L’extension s’est arrêtée sans répondre."},
+      {"echo pas du JSON", "L’extension a répondu autre chose qu’un objet JSON."},
+      {"read l; echo '{\"id\": 2}'",
+       "L’extension a répondu dans le désordre : à la requête 2 quand la 1 attendait."},
+      {"echo '{\"widgets\": []}'",
+       "La réponse de l’extension ne dit pas à quelle requête elle répond."},
+      {"printf '{\"id\":1,\"x\":'; printf '%0600d' 0 | tr 0 '['; echo",
+       "La réponse de l’extension s’imbrique sur plus de 512 niveaux."},
+      {"echo '{\"id\":1,\"widgets\": [{\"kind\": 1}]}'",
        "La réponse de l’extension n’a pas la forme attendue."},
-      {"echo '{\"widgets\": [{}]}'", true, "La réponse de l’extension n’a pas la forme attendue."},
-      {"echo '{\"widgets\": [{\"kind\": \"k\", \"nom\": \"n\", \"description\": \"d\", "
+      {"echo '{\"id\":1,\"widgets\": [{}]}'",
+       "La réponse de l’extension n’a pas la forme attendue."},
+      {"echo '{\"id\":1,\"widgets\": [{\"kind\": \"k\", \"nom\": \"n\", \"description\": \"d\", "
        "\"familles\": []}]}'",
-       true, "La réponse de l’extension n’a pas la forme attendue."},
-      {"echo '{\"erreur\": \"\\u001b[2J\"}'", true, "\\x1B[2J"},
-      {"true", false,
-       "Le bac à sable de l’extension n’a pas pu être mis en place : bwrap: execvp "},
+       "La réponse de l’extension n’a pas la forme attendue."},
+      {"echo '{\"id\":1,\"erreur\": \"\\u001b[2J\"}'", "\\x1B[2J"},
+      {"true", "Le bac à sable de l’extension n’a pas pu être mis en place : bwrap: execvp ",
+       false},
   };
-  for (const auto& [script, executable, message] : cas) {
+  for (const auto& [script, message, executable] : cas) {
     std::ofstream(bin / "widgets-crm", std::ios::trunc) << "#!/bin/sh\n" << script << "\n";
     fs::permissions(bin / "widgets-crm", executable ? fs::perms::owner_all : fs::perms::owner_read);
-    const auto resultat = plateforme::executer(
-        {(bin / "hote-widgets").string(), "--dossier", partage_.string(), "montrer"}, "");
+    // Only the script that never answers gets a short time limit: starting a sandbox on a busy
+    // machine may take longer.
+    const auto delai = script.starts_with("cat >") ? "0.3" : "5";
+    const auto resultat = plateforme::executer({(bin / "hote-widgets").string(), "--delai", delai,
+                                                "--dossier", partage_.string(), "montrer"},
+                                               "");
     ASSERT_TRUE(resultat.has_value());
     EXPECT_EQ(resultat->code, 1) << script;
     EXPECT_EQ(resultat->erreurs.substr(0, 15 + message.size()), "hote-widgets : " + message)

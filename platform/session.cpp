@@ -1,0 +1,241 @@
+#include "platform/session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/affichage.hpp"
+
+namespace plateforme {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Horloge = std::chrono::steady_clock;
+
+// What an extension writes on its error output is kept for the report, up to this many bytes.
+constexpr std::size_t erreursGardees = 4096;
+
+void nonBloquant(const Descripteur& fd) {
+  if (fd) fcntl(fd.fd(), F_SETFL, fcntl(fd.fd(), F_GETFL) | O_NONBLOCK);
+}
+
+// One read of what is there, keeping `cible` to `garder` bytes; false at the end of the stream
+// (or on an error that ends it). One read only, so that a flood cannot keep the host here.
+bool lireUneFois(int fd, std::string& cible, std::size_t garder) {
+  char tampon[65536];
+  const auto n = read(fd, tampon, sizeof tampon);
+  if (n > 0) {
+    const auto place = garder - std::min(garder, cible.size());
+    cible.append(tampon, std::min(static_cast<std::size_t>(n), place));
+    return true;
+  }
+  return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+}
+
+// Reads a stream to its end, or until `delai` has passed; true if it ended.
+bool lireJusquAuBout(const Descripteur& fd, std::string& cible, std::size_t garder,
+                     std::chrono::milliseconds delai) {
+  if (!fd) return true;
+  const auto limite = Horloge::now() + delai;
+  for (;;) {
+    const auto reste =
+        std::chrono::ceil<std::chrono::milliseconds>(limite - Horloge::now()).count();
+    if (reste <= 0) return false;
+    pollfd flux{fd.fd(), POLLIN, 0};
+    if (poll(&flux, 1, static_cast<int>(reste)) < 0 && errno != EINTR) return true;
+    if (flux.revents != 0 && !lireUneFois(fd.fd(), cible, garder)) return true;
+  }
+}
+
+std::string duree(std::chrono::milliseconds delai) {
+  if (delai.count() % 1000 == 0) return std::to_string(delai.count() / 1000) + " s";
+  return std::to_string(delai.count()) + " ms";
+}
+
+std::string taille(std::size_t octets) {
+  if (octets % (1024 * 1024) == 0) return std::to_string(octets / (1024 * 1024)) + " Mio";
+  return std::to_string(octets) + " octets";
+}
+
+std::string detail(std::string texte) {
+  while (!texte.empty() && (texte.back() == '\n' || texte.back() == ' ')) texte.pop_back();
+  return texte.empty() ? "." : " : " + affichable(texte) + ".";
+}
+
+struct TropProfond {};
+
+}  // namespace
+
+Session::Session(BacASable bac, Bornes bornes) : bac_(std::move(bac)), bornes_(bornes) {}
+
+Session::~Session() {
+  if (!extension_) return;
+  // The end of its input tells the extension to stop; it is given a moment, then killed.
+  extension_->entree = Descripteur{};
+  std::string ignore;
+  lireJusquAuBout(extension_->sortie, ignore, 0, std::chrono::milliseconds{200});
+  kill(extension_->pid, SIGKILL);
+  attendre(extension_->pid);
+}
+
+void Session::demarrer() {
+  lu_.clear();
+  erreurs_.clear();
+  statut_.clear();
+  auto commande = commandeBwrap(bac_, {bac_.programme.string()});
+  // Processor time: SIGXCPU at the bound, which says which bound it was, SIGKILL a second later
+  // for an extension that ignores it. No core file: it would be left behind.
+  commande.limites = {{RLIMIT_CPU, bornes_.processeur, bornes_.processeur + 1},
+                      {RLIMIT_CORE, 0, 0}};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  commande.limites.push_back({RLIMIT_AS, bornes_.memoire, bornes_.memoire});
+#endif
+  extension_ = lancer(std::move(commande), true);
+  if (!extension_) {
+    throw Impossible{
+        "Impossible de lancer bubblewrap (bwrap), sans lequel l’extension ne tourne pas."};
+  }
+  ++demarrages_;
+  for (const auto* fd :
+       {&extension_->entree, &extension_->sortie, &extension_->erreurs, &extension_->statut}) {
+    nonBloquant(*fd);
+  }
+}
+
+// Sends one line and waits for one line back, within the bounds. `morte` when the extension
+// ended first.
+Session::Issue Session::echanger(const std::string& ligne, std::string& reponse) {
+  const auto limite = Horloge::now() + bornes_.reponse;
+  std::size_t ecrits = 0, examines = 0;
+  bool erreursOuvertes = true, statutOuvert = static_cast<bool>(extension_->statut);
+  for (;;) {
+    if (const auto fin = lu_.find('\n', examines); fin != std::string::npos) {
+      reponse = lu_.substr(0, fin);
+      lu_.erase(0, fin + 1);
+      return Issue::reponse;
+    }
+    examines = lu_.size();
+    if (lu_.size() > bornes_.ligne) {
+      arreter("La réponse de l’extension dépasse " + taille(bornes_.ligne) + ".");
+    }
+    const auto reste =
+        std::chrono::ceil<std::chrono::milliseconds>(limite - Horloge::now()).count();
+    if (reste <= 0) arreter("L’extension n’a pas répondu en " + duree(bornes_.reponse) + ".");
+
+    const bool aEcrire = ecrits < ligne.size() && extension_->entree;
+    std::array<pollfd, 4> flux{{
+        {extension_->sortie.fd(), POLLIN, 0},
+        {erreursOuvertes ? extension_->erreurs.fd() : -1, POLLIN, 0},
+        {statutOuvert ? extension_->statut.fd() : -1, POLLIN, 0},
+        {aEcrire ? extension_->entree.fd() : -1, POLLOUT, 0},
+    }};
+    if (poll(flux.data(), flux.size(), static_cast<int>(std::min<long long>(reste, 60000))) < 0 &&
+        errno != EINTR) {
+      return Issue::morte;
+    }
+    if (flux[3].revents != 0) {
+      const auto n = write(extension_->entree.fd(), ligne.data() + ecrits, ligne.size() - ecrits);
+      if (n > 0) {
+        ecrits += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        // It no longer reads: its answer, or its end, will tell what happened.
+        extension_->entree = Descripteur{};
+      }
+    }
+    if (flux[1].revents != 0) erreursOuvertes = lireUneFois(flux[1].fd, erreurs_, erreursGardees);
+    if (flux[2].revents != 0) statutOuvert = lireUneFois(flux[2].fd, statut_, erreursGardees);
+    if (flux[0].revents != 0 && !lireUneFois(flux[0].fd, lu_, bornes_.ligne + 1) &&
+        lu_.find('\n', examines) == std::string::npos) {
+      return Issue::morte;
+    }
+  }
+}
+
+// Kills the extension, reaps it, and reports.
+void Session::arreter(const std::string& phrase) {
+  kill(extension_->pid, SIGKILL);
+  attendre(extension_->pid);
+  extension_.reset();
+  throw Impossible{phrase};
+}
+
+// The extension has ended or closed its output: made sure of, reaped, and told in a sentence.
+// Throws at once for a sandbox that could not be set up, which no second try would mend.
+std::string Session::fin() {
+  // bwrap closes its status pipe as it exits, after saying whether it had started the
+  // extension; one that lingers (an extension that only closed its output) is killed.
+  const bool sortie =
+      lireJusquAuBout(extension_->statut, statut_, erreursGardees, std::chrono::milliseconds{1000});
+  if (!sortie) kill(extension_->pid, SIGKILL);
+  const int code = attendre(extension_->pid);
+  lireJusquAuBout(extension_->erreurs, erreurs_, erreursGardees, std::chrono::milliseconds{100});
+  extension_.reset();
+  if (sortie && !lance(statut_)) {
+    throw Impossible{"Le bac à sable de l’extension n’a pas pu être mis en place" +
+                     detail(erreurs_)};
+  }
+  if (code == 128 + SIGXCPU) {
+    return "L’extension a dépassé son temps de processeur (" + std::to_string(bornes_.processeur) +
+           " s).";
+  }
+  if (code > 128) {
+    const char* nom = sigabbrev_np(code - 128);
+    return "L’extension a été arrêtée par le signal " + std::to_string(code - 128) +
+           (nom ? std::string(" (SIG") + nom + ")" : "") + detail(erreurs_);
+  }
+  if (code != 0) {
+    return "L’extension s’est arrêtée en erreur (code " + std::to_string(code) + ")" +
+           detail(erreurs_);
+  }
+  return "L’extension s’est arrêtée sans répondre" + detail(erreurs_);
+}
+
+Json Session::demander(Json requete) {
+  const auto id = prochain_++;
+  requete["id"] = id;
+  const auto ligne = requete.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  for (int essai = 0;; ++essai) {
+    if (!extension_) demarrer();
+    std::string reponse;
+    if (echanger(ligne, reponse) == Issue::morte) {
+      const auto phrase = fin();
+      if (essai == 0) continue;
+      throw Impossible{phrase};
+    }
+    Json lue;
+    try {
+      lue = Json::parse(
+          reponse,
+          [](int profondeur, Json::parse_event_t, Json&) {
+            if (profondeur > profondeurReponse) throw TropProfond{};
+            return true;
+          },
+          false);
+    } catch (const TropProfond&) {
+      arreter("La réponse de l’extension s’imbrique sur plus de " +
+              std::to_string(profondeurReponse) + " niveaux.");
+    }
+    if (lue.is_discarded() || !lue.is_object()) {
+      arreter("L’extension a répondu autre chose qu’un objet JSON.");
+    }
+    const auto repondue = lue.find("id");
+    if (repondue == lue.end() || !repondue->is_number_integer()) {
+      arreter("La réponse de l’extension ne dit pas à quelle requête elle répond.");
+    }
+    if (repondue->get<std::int64_t>() != id) {
+      arreter("L’extension a répondu dans le désordre : à la requête " +
+              std::to_string(repondue->get<std::int64_t>()) + " quand la " + std::to_string(id) +
+              " attendait.");
+    }
+    lue.erase(repondue);
+    return lue;
+  }
+}
+
+}  // namespace plateforme

@@ -1,0 +1,159 @@
+// One extension per session, and the bounds on what it may cost the host: the real extension,
+// and scripts that play a faulty one.
+
+#include "platform/session.hpp"
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "tests/support/dossier_temporaire.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+const fs::path binaires = WCRM_BINAIRES;
+
+// No child left, running or unreaped.
+bool aucunEnfant() {
+  return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+std::set<fs::path> contenu(const fs::path& dossier) {
+  std::set<fs::path> chemins;
+  for (const auto& entree : fs::recursive_directory_iterator(dossier))
+    chemins.insert(entree.path());
+  return chemins;
+}
+
+class SessionTest : public testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(partage_); }
+
+  // A session whose extension is this shell script. Answers must repeat the request's id, the
+  // last key of the request line.
+  plateforme::BacASable script(const std::string& corps) {
+    const auto chemin = racine_ / "extension";
+    std::ofstream(chemin, std::ios::trunc) << "#!/bin/sh\n" << corps << "\n";
+    fs::permissions(chemin, fs::perms::owner_all);
+    plateforme::BacASable bac;
+    bac.dossierPartage = partage_;
+    bac.strict = true;
+    bac.programme = chemin;
+    return bac;
+  }
+
+  crm::test::DossierTemporaire temporaire_;
+  const fs::path& racine_ = temporaire_.chemin();
+  fs::path partage_ = racine_ / "partage";
+};
+
+constexpr const char* repondre =
+    R"(id=${l##*\"id\":}; id=${id%\}}; echo "{\"id\":$id,\"ok\":true}")";
+
+TEST_F(SessionTest, UneExtensionSertToutesLesRequetes) {
+  plateforme::BacASable bac;
+  bac.dossierPartage = partage_;
+  bac.strict = true;
+  bac.programme = binaires / "widgets-crm";
+  {
+    plateforme::Session session(bac, {});
+    const auto catalogue = session.demander({{"requete", "catalogue"}});
+    EXPECT_EQ(catalogue.at("widgets").size(), 5u);
+    EXPECT_FALSE(catalogue.contains("id"));
+    for (const char* kind : {"CRMEspace", "CRMProgramme", "CRMAlertes"}) {
+      EXPECT_EQ(session.demander({{"requete", "timeline"}, {"kind", kind}}).at("entrees").size(),
+                1u);
+    }
+    EXPECT_EQ(session.demarrages(), 1);
+  }
+  EXPECT_TRUE(aucunEnfant());
+}
+
+// Dies the first time (it leaves a mark in the writable folder tests may have), answers the
+// second: the request in flight is sent again to a new extension.
+TEST_F(SessionTest, UneRequeteEnCoursEstRejoueeUneFois) {
+  auto bac = script(std::string("read l\nmarque=\"$HOME/Library/Application Support/"
+                                "CRM-Korvane-Widgets/deja\"\n"
+                                "if [ -e \"$marque\" ]; then ") +
+                    repondre + "; else : > \"$marque\"; kill -KILL $$; fi");
+  bac.partageEnEcriture = true;
+  plateforme::Session session(bac, {});
+  EXPECT_EQ(session.demander({{"requete", "catalogue"}}), (Json{{"ok", true}}));
+  EXPECT_EQ(session.demarrages(), 2);
+}
+
+// Each bound, crossed: the extension is killed and reaped, the sentence says which bound, and
+// nothing is left behind.
+TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
+  struct Cas {
+    std::string corps;
+    plateforme::Bornes bornes;
+    std::string phrase;
+  };
+  const Cas cas[] = {
+      {"cat > /dev/null", {.reponse = 300ms}, "L’extension n’a pas répondu en 300 ms."},
+      {"exec cat /dev/zero", {.ligne = 1024 * 1024}, "La réponse de l’extension dépasse 1 Mio."},
+      {"read l; while :; do :; done",
+       {.reponse = 20s, .processeur = 1},
+       "L’extension a dépassé son temps de processeur (1 s)."},
+      {"read l; printf '{\"id\":1,\"ok\"'; kill -KILL $$",
+       {},
+       "L’extension a été arrêtée par le signal 9 (SIGKILL)."},
+      {"read l; echo '{\"ok\": '", {}, "L’extension a répondu autre chose qu’un objet JSON."},
+      {"read l; echo '{\"id\":0}'; echo '{\"id\":1}'",
+       {},
+       "L’extension a répondu dans le désordre : à la requête 0 quand la 1 attendait."},
+  };
+  for (const auto& [corps, bornes, phrase] : cas) {
+    auto bac = script(corps);
+    const auto avant = contenu(racine_);
+    const auto debut = std::chrono::steady_clock::now();
+    {
+      plateforme::Session session(bac, bornes);
+      try {
+        session.demander({{"requete", "catalogue"}});
+        ADD_FAILURE() << corps << " : pas de refus";
+      } catch (const plateforme::Impossible& impossible) {
+        EXPECT_EQ(impossible.phrase, phrase) << corps;
+      }
+      EXPECT_TRUE(aucunEnfant()) << corps;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 15s) << corps;
+    EXPECT_EQ(contenu(racine_), avant) << corps;
+  }
+}
+
+// The limits reach the extension itself, as the kernel sees them.
+TEST_F(SessionTest, LesLimitesSontCellesDeL_Extension) {
+  plateforme::Session session(
+      script("read l; grep -E '^Max (cpu time|core file size|address space)' /proc/self/limits "
+             "| tr -s ' ' >&2; exit 1"),
+      {});
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const std::string memoire = "unlimited";
+#else
+  const std::string memoire = "1073741824";
+#endif
+  try {
+    session.demander({{"requete", "catalogue"}});
+    ADD_FAILURE() << "pas de refus";
+  } catch (const plateforme::Impossible& impossible) {
+    for (const auto& limite :
+         {std::string("Max cpu time 60 61 seconds"), std::string("Max core file size 0 0 bytes"),
+          "Max address space " + memoire + " " + memoire + " bytes"}) {
+      EXPECT_NE(impossible.phrase.find(limite), std::string::npos) << impossible.phrase;
+    }
+  }
+}
+
+}  // namespace
