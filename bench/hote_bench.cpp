@@ -45,7 +45,8 @@ BENCHMARK(UneRequete)->Unit(benchmark::kMillisecond)->UseRealTime();
 // timeline and the view of each entry.
 int requetesDeMontrer(const std::function<Json(const Json&)>& demander) {
   int requetes = 1;
-  for (const auto& widget : demander({{"requete", "catalogue"}}).at("widgets")) {
+  const auto catalogue = demander({{"requete", "catalogue"}});
+  for (const auto& widget : catalogue.at("widgets")) {
     const auto kind = widget.at("kind");
     Json vue{{"requete", "vue"}, {"kind", kind}, {"famille", widget.at("familles").at(0)}};
     if (widget.contains("intention")) {
