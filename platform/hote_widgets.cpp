@@ -104,6 +104,13 @@ std::string heureLocale(const Json& date) {
 void montrer(plateforme::Session& session) {
   // Every field is read with `at`: a field the extension left out is a malformed answer.
   const auto galerie = demander(session, {{"requete", "catalogue"}}).at("widgets");
+  // The extension decides how many requests follow: a count no bundle has is a malformed answer,
+  // lest it keep the host asking for hours, each answer within its time.
+  constexpr std::size_t plusQuePlausible = 64;
+  const auto plausible = [](std::size_t n) {
+    if (n > plusQuePlausible) throw Echec{"La réponse de l’extension n’a pas la forme attendue."};
+  };
+  plausible(galerie.size());
   for (const auto& widget : galerie) {
     const auto kind = widget.at("kind").get<std::string>();
     std::cout << "« " << affichable(widget.at("nom").get<std::string>()) << " » — "
@@ -126,6 +133,7 @@ void montrer(plateforme::Session& session) {
     const auto timeline = demander(session, {{"requete", "timeline"},
                                              {"kind", kind},
                                              {"choix", requete.value("choix", Json(nullptr))}});
+    plausible(timeline.at("entrees").size());
     for (std::size_t i = 0; i < timeline.at("entrees").size(); ++i) {
       requete["entree"] = i;
       const auto vue = demander(session, requete);

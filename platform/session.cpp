@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include "platform/affichage.hpp"
 
@@ -53,6 +54,17 @@ bool lireJusquAuBout(const Descripteur& fd, std::string& cible, std::size_t gard
   }
 }
 
+// A limit never above what this process may already use: a host started under tighter limits
+// passes them on rather than fail to raise them.
+Limite limite(int ressource, rlim_t souple, rlim_t dure) {
+  rlimit actuelle{};
+  if (getrlimit(ressource, &actuelle) == 0 && actuelle.rlim_max != RLIM_INFINITY) {
+    dure = std::min(dure, actuelle.rlim_max);
+    souple = std::min(souple, dure);
+  }
+  return {ressource, souple, dure};
+}
+
 std::string duree(std::chrono::milliseconds delai) {
   if (delai.count() % 1000 == 0) return std::to_string(delai.count() / 1000) + " s";
   return std::to_string(delai.count()) + " ms";
@@ -63,12 +75,79 @@ std::string taille(std::size_t octets) {
   return std::to_string(octets) + " octets";
 }
 
+// A write that reports a closed pipe as EPIPE, whatever this process does with SIGPIPE.
+ssize_t ecrireSansSigpipe(int fd, const char* donnees, std::size_t taille) {
+  sigset_t sigpipe, avant;
+  sigemptyset(&sigpipe);
+  sigaddset(&sigpipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &sigpipe, &avant);
+  const auto n = write(fd, donnees, taille);
+  const int erreur = errno;
+  if (n < 0 && erreur == EPIPE) {
+    const timespec aussitot{0, 0};
+    while (sigtimedwait(&sigpipe, nullptr, &aussitot) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+  errno = erreur;
+  return n;
+}
+
 std::string detail(std::string texte) {
   while (!texte.empty() && (texte.back() == '\n' || texte.back() == ' ')) texte.pop_back();
   return texte.empty() ? "." : " : " + affichable(texte) + ".";
 }
 
-struct TropProfond {};
+// What an answer may hold before it is even parsed: checked in one pass over the bytes, so that
+// no shape of answer can make parsing slow or large (an ordered object looks each key up among
+// the previous ones; every value costs tens of bytes in memory).
+std::optional<std::string> formeRefusee(std::string_view ligne) {
+  std::vector<std::size_t> membres;  // per open container: members so far (objects only)
+  std::vector<bool> objet;
+  std::size_t valeurs = 0;
+  bool texte = false, echappe = false;
+  for (const char c : ligne) {
+    if (texte) {
+      if (echappe)
+        echappe = false;
+      else if (c == '\\')
+        echappe = true;
+      else if (c == '"')
+        texte = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        texte = true;
+        break;
+      case '{':
+      case '[':
+        if (objet.size() >= static_cast<std::size_t>(profondeurReponse)) {
+          return "s’imbrique sur plus de " + std::to_string(profondeurReponse) + " niveaux";
+        }
+        objet.push_back(c == '{');
+        membres.push_back(0);
+        ++valeurs;
+        break;
+      case '}':
+      case ']':
+        if (!objet.empty()) objet.pop_back(), membres.pop_back();
+        break;
+      case ',':
+        ++valeurs;
+        if (!objet.empty() && objet.back() && ++membres.back() >= clesParObjet) {
+          return "a plus de " + std::to_string(clesParObjet) + " clés dans un même objet";
+        }
+        break;
+      default:
+        break;
+    }
+    if (valeurs > valeursParReponse) {
+      return "compte plus de " + std::to_string(valeursParReponse) + " valeurs";
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -91,10 +170,10 @@ void Session::demarrer() {
   auto commande = commandeBwrap(bac_, {bac_.programme.string()});
   // Processor time: SIGXCPU at the bound, which says which bound it was, SIGKILL a second later
   // for an extension that ignores it. No core file: it would be left behind.
-  commande.limites = {{RLIMIT_CPU, bornes_.processeur, bornes_.processeur + 1},
-                      {RLIMIT_CORE, 0, 0}};
+  commande.limites = {limite(RLIMIT_CPU, bornes_.processeur, bornes_.processeur + 1),
+                      limite(RLIMIT_CORE, 0, 0)};
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  commande.limites.push_back({RLIMIT_AS, bornes_.memoire, bornes_.memoire});
+  commande.limites.push_back(limite(RLIMIT_AS, bornes_.memoire, bornes_.memoire));
 #endif
   extension_ = lancer(std::move(commande), true);
   if (!extension_) {
@@ -116,6 +195,9 @@ Session::Issue Session::echanger(const std::string& ligne, std::string& reponse)
   bool erreursOuvertes = true, statutOuvert = static_cast<bool>(extension_->statut);
   for (;;) {
     if (const auto fin = lu_.find('\n', examines); fin != std::string::npos) {
+      if (fin > bornes_.ligne) {
+        arreter("La réponse de l’extension dépasse " + taille(bornes_.ligne) + ".");
+      }
       reponse = lu_.substr(0, fin);
       lu_.erase(0, fin + 1);
       return Issue::reponse;
@@ -140,7 +222,8 @@ Session::Issue Session::echanger(const std::string& ligne, std::string& reponse)
       return Issue::morte;
     }
     if (flux[3].revents != 0) {
-      const auto n = write(extension_->entree.fd(), ligne.data() + ecrits, ligne.size() - ecrits);
+      const auto n =
+          ecrireSansSigpipe(extension_->entree.fd(), ligne.data() + ecrits, ligne.size() - ecrits);
       if (n > 0) {
         ecrits += static_cast<std::size_t>(n);
       } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -150,7 +233,8 @@ Session::Issue Session::echanger(const std::string& ligne, std::string& reponse)
     }
     if (flux[1].revents != 0) erreursOuvertes = lireUneFois(flux[1].fd, erreurs_, erreursGardees);
     if (flux[2].revents != 0) statutOuvert = lireUneFois(flux[2].fd, statut_, erreursGardees);
-    if (flux[0].revents != 0 && !lireUneFois(flux[0].fd, lu_, bornes_.ligne + 1) &&
+    // The line and one read past it are kept: an extension writes nothing ahead of a request.
+    if (flux[0].revents != 0 && !lireUneFois(flux[0].fd, lu_, bornes_.ligne + 1 + 65536) &&
         lu_.find('\n', examines) == std::string::npos) {
       return Issue::morte;
     }
@@ -167,9 +251,9 @@ void Session::arreter(const std::string& phrase) {
 
 // The extension has ended or closed its output: made sure of, reaped, and told in a sentence.
 // Throws at once for a sandbox that could not be set up, which no second try would mend.
-std::string Session::fin() {
+Session::Fin Session::fin() {
   // bwrap closes its status pipe as it exits, after saying whether it had started the
-  // extension; one that lingers (an extension that only closed its output) is killed.
+  // extension; one that lingers is killed.
   const bool sortie =
       lireJusquAuBout(extension_->statut, statut_, erreursGardees, std::chrono::milliseconds{1000});
   if (!sortie) kill(extension_->pid, SIGKILL);
@@ -181,19 +265,22 @@ std::string Session::fin() {
                      detail(erreurs_)};
   }
   if (code == 128 + SIGXCPU) {
-    return "L’extension a dépassé son temps de processeur (" + std::to_string(bornes_.processeur) +
-           " s).";
+    return {"L’extension a dépassé son temps de processeur (" + std::to_string(bornes_.processeur) +
+                " s).",
+            true};
   }
   if (code > 128) {
     const char* nom = sigabbrev_np(code - 128);
-    return "L’extension a été arrêtée par le signal " + std::to_string(code - 128) +
-           (nom ? std::string(" (SIG") + nom + ")" : "") + detail(erreurs_);
+    return {"L’extension a été arrêtée par le signal " + std::to_string(code - 128) +
+                (nom ? std::string(" (SIG") + nom + ")" : "") + detail(erreurs_),
+            false};
   }
   if (code != 0) {
-    return "L’extension s’est arrêtée en erreur (code " + std::to_string(code) + ")" +
-           detail(erreurs_);
+    return {"L’extension s’est arrêtée en erreur (code " + std::to_string(code) + ")" +
+                detail(erreurs_),
+            false};
   }
-  return "L’extension s’est arrêtée sans répondre" + detail(erreurs_);
+  return {"L’extension s’est arrêtée sans répondre" + detail(erreurs_), false};
 }
 
 Json Session::demander(Json requete) {
@@ -204,23 +291,13 @@ Json Session::demander(Json requete) {
     if (!extension_) demarrer();
     std::string reponse;
     if (echanger(ligne, reponse) == Issue::morte) {
-      const auto phrase = fin();
-      if (essai == 0) continue;
+      const auto [phrase, borne] = fin();
+      if (essai == 0 && !borne) continue;
       throw Impossible{phrase};
     }
-    Json lue;
-    try {
-      lue = Json::parse(
-          reponse,
-          [](int profondeur, Json::parse_event_t, Json&) {
-            if (profondeur > profondeurReponse) throw TropProfond{};
-            return true;
-          },
-          false);
-    } catch (const TropProfond&) {
-      arreter("La réponse de l’extension s’imbrique sur plus de " +
-              std::to_string(profondeurReponse) + " niveaux.");
-    }
+    if (const auto refus = formeRefusee(reponse))
+      arreter("La réponse de l’extension " + *refus + ".");
+    auto lue = Json::parse(reponse, nullptr, false);
     if (lue.is_discarded() || !lue.is_object()) {
       arreter("L’extension a répondu autre chose qu’un objet JSON.");
     }
@@ -228,10 +305,9 @@ Json Session::demander(Json requete) {
     if (repondue == lue.end() || !repondue->is_number_integer()) {
       arreter("La réponse de l’extension ne dit pas à quelle requête elle répond.");
     }
-    if (repondue->get<std::int64_t>() != id) {
-      arreter("L’extension a répondu dans le désordre : à la requête " +
-              std::to_string(repondue->get<std::int64_t>()) + " quand la " + std::to_string(id) +
-              " attendait.");
+    if (*repondue != id) {
+      arreter("L’extension a répondu dans le désordre : à la requête " + repondue->dump() +
+              " quand la " + std::to_string(id) + " attendait.");
     }
     lue.erase(repondue);
     return lue;

@@ -20,17 +20,22 @@ struct Bornes {
   // Its address space, in bytes; not applied to an instrumented build, whose sanitizer reserves
   // terabytes of address space it never uses.
   std::uint64_t memoire = std::uint64_t{1} << 30;
-  std::uint64_t processeur = 60;  // seconds of processor time, over the whole session
+  // Seconds of processor time of each extension started; past it, no second try.
+  std::uint64_t processeur = 60;
 };
 
-// How deep an answer may nest: more than any view builds, little enough to walk recursively.
-inline constexpr int profondeurReponse = 512;
+// What one answer may hold: far more than any view or timeline needs, little enough that it is
+// parsed and held quickly, and walked recursively without risk.
+inline constexpr int profondeurReponse = 512;              // levels of nesting
+inline constexpr std::size_t clesParObjet = 64;            // keys in one object
+inline constexpr std::size_t valeursParReponse = 1000000;  // values in all
 
 // The extension, started in its sandbox at the first request and kept for the next ones, as the
 // real host keeps an extension alive while it needs it. Each request carries an "id" that its
 // answer must repeat, so an answer to another request is never taken for this one's. If the
-// extension dies, the next request starts a new one, and a request in flight is sent once more;
-// a second death is reported. Every failure throws `Impossible` with its French sentence.
+// extension dies, the next request starts a new one, and a request in flight is sent once more
+// (with its full time again); a second death, or a bound crossed, is reported. Every failure throws
+// `Impossible` with its French sentence.
 class Session {
  public:
   Session(BacASable bac, Bornes bornes);
@@ -46,10 +51,14 @@ class Session {
 
  private:
   enum class Issue { reponse, morte };
+  struct Fin {
+    std::string phrase;
+    bool borne;  // a bound was crossed: no second try
+  };
   void demarrer();
   Issue echanger(const std::string& ligne, std::string& reponse);
   [[noreturn]] void arreter(const std::string& phrase);
-  std::string fin();
+  Fin fin();
 
   BacASable bac_;
   Bornes bornes_;

@@ -317,7 +317,8 @@ TEST_F(Hote, LaSortieEtLesSignauxDuLanceur) {
 }
 
 // In place of the extension, a script that misbehaves: each way it fails is told apart, in one
-// sentence, promptly. Answers repeat their request's id: 1 for montrer's first request.
+// sentence, promptly. Answers repeat their request's id: 1 for montrer's first request. The
+// scripts use the shell's own commands: the extension may not start processes.
 TEST_F(Hote, UneExtensionFautive) {
   const auto bin = racine_ / "bin";
   fs::create_directories(bin);
@@ -328,7 +329,7 @@ TEST_F(Hote, UneExtensionFautive) {
     bool executable = true;
   };
   const Cas cas[] = {
-      {"cat > /dev/null", "L’extension n’a pas répondu en 300 ms."},
+      {"while read l; do :; done", "L’extension n’a pas répondu en 300 ms."},
       {"exec cat /dev/zero", "La réponse de l’extension dépasse 16 Mio."},
       {"printf '{\"id\": 1, \"wid'; kill -KILL $$",
        "L’extension a été arrêtée par le signal 9 (SIGKILL)."},
@@ -340,7 +341,8 @@ TEST_F(Hote, UneExtensionFautive) {
        "L’extension a répondu dans le désordre : à la requête 2 quand la 1 attendait."},
       {"echo '{\"widgets\": []}'",
        "La réponse de l’extension ne dit pas à quelle requête elle répond."},
-      {"printf '{\"id\":1,\"x\":'; printf '%0600d' 0 | tr 0 '['; echo",
+      {"i=0; printf '{\"id\":1,\"x\":'; while [ $i -lt 600 ]; do printf '['; i=$((i+1)); done; "
+       "echo",
        "La réponse de l’extension s’imbrique sur plus de 512 niveaux."},
       {"echo '{\"id\":1,\"widgets\": [{\"kind\": 1}]}'",
        "La réponse de l’extension n’a pas la forme attendue."},
@@ -358,7 +360,7 @@ TEST_F(Hote, UneExtensionFautive) {
     fs::permissions(bin / "widgets-crm", executable ? fs::perms::owner_all : fs::perms::owner_read);
     // Only the script that never answers gets a short time limit: starting a sandbox on a busy
     // machine may take longer.
-    const auto delai = script.starts_with("cat >") ? "0.3" : "5";
+    const auto delai = script.starts_with("while read") ? "0.3" : "5";
     const auto resultat = plateforme::executer({(bin / "hote-widgets").string(), "--delai", delai,
                                                 "--dossier", partage_.string(), "montrer"},
                                                "");
@@ -407,6 +409,11 @@ TEST_F(Hote, LeBacASable) {
   ASSERT_TRUE(resultat.has_value());
   EXPECT_EQ(resultat->code, 0) << resultat->erreurs;
   EXPECT_TRUE(resultat->lance);
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string processus = "possible";  // the leak check needs one at exit
+#else
+  const std::string processus = "impossible";
+#endif
   EXPECT_EQ(resultat->sortie,
             "lecture du voisin : impossible\n"
             "écriture dans le partage : impossible\n"
@@ -416,6 +423,7 @@ TEST_F(Hote, LeBacASable) {
             "remontage du partage en écriture : impossible\n"
             "écriture d’un réglage du noyau : impossible\n"
             "trousseau de clés de l’utilisateur : impossible\n"
+            "création d’un processus : " + processus + "\n"
             "descripteurs hérités : 0\n"
             "signaux ignorés ou bloqués : aucun\n"
             "lecture de l’instantané : possible\n");

@@ -101,7 +101,13 @@ TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
     std::string phrase;
   };
   const Cas cas[] = {
-      {"cat > /dev/null", {.reponse = 300ms}, "L’extension n’a pas répondu en 300 ms."},
+      {"while read l; do :; done", {.reponse = 300ms}, "L’extension n’a pas répondu en 300 ms."},
+      {"read l; while :; do echo bavarde >&2; done",
+       {.reponse = 300ms},
+       "L’extension n’a pas répondu en 300 ms."},
+      {"read l; printf '{\"id\":1'; while read l; do :; done",
+       {.reponse = 300ms},
+       "L’extension n’a pas répondu en 300 ms."},
       {"exec cat /dev/zero", {.ligne = 1024 * 1024}, "La réponse de l’extension dépasse 1 Mio."},
       {"read l; while :; do :; done",
        {.reponse = 20s, .processeur = 1},
@@ -110,6 +116,10 @@ TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
        {},
        "L’extension a été arrêtée par le signal 9 (SIGKILL)."},
       {"read l; echo '{\"ok\": '", {}, "L’extension a répondu autre chose qu’un objet JSON."},
+      {"read l; i=0; printf '{\"id\":1'; while [ $i -lt 100 ]; do printf ',\"k%d\":0' $i; "
+       "i=$((i+1)); done; echo '}'",
+       {},
+       "La réponse de l’extension a plus de 64 clés dans un même objet."},
       {"read l; echo '{\"id\":0}'; echo '{\"id\":1}'",
        {},
        "L’extension a répondu dans le désordre : à la requête 0 quand la 1 attendait."},
@@ -133,11 +143,29 @@ TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
   }
 }
 
+// An answer may nest 512 levels, its own object included.
+TEST_F(SessionTest, LaProfondeurD_UneReponse) {
+  for (const int niveaux : {512, 513}) {
+    const auto ouvrir = std::to_string(niveaux - 1);
+    plateforme::Session session(
+        script("read l; i=0; printf '{\"id\":1,\"x\":'; while [ $i -lt " + ouvrir +
+               " ]; do printf '['; i=$((i+1)); done; i=0; while [ $i -lt " + ouvrir +
+               " ]; do printf ']'; i=$((i+1)); done; echo '}'"),
+        {});
+    if (niveaux == 512) {
+      EXPECT_TRUE(session.demander({{"requete", "catalogue"}}).contains("x"));
+    } else {
+      EXPECT_THROW(session.demander({{"requete", "catalogue"}}), plateforme::Impossible);
+    }
+  }
+}
+
 // The limits reach the extension itself, as the kernel sees them.
 TEST_F(SessionTest, LesLimitesSontCellesDeL_Extension) {
   plateforme::Session session(
-      script("read l; grep -E '^Max (cpu time|core file size|address space)' /proc/self/limits "
-             "| tr -s ' ' >&2; exit 1"),
+      script("read l; while read -r ligne; do case \"$ligne\" in \"Max cpu time\"*|"
+             "\"Max core file size\"*|\"Max address space\"*) set -- $ligne; echo \"$*\" >&2;; "
+             "esac; done < /proc/self/limits; exit 1"),
       {});
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   const std::string memoire = "unlimited";

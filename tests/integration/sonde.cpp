@@ -13,6 +13,7 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -91,6 +92,10 @@ int main(int argc, char** argv) {
   std::printf("écriture d’un réglage du noyau : %s\n", issue(reglage >= 0));
   const bool trousseau = syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_USER_KEYRING, 0) >= 0;
   std::printf("trousseau de clés de l’utilisateur : %s\n", issue(trousseau));
+  const pid_t enfant = fork();
+  if (enfant == 0) _exit(0);
+  if (enfant > 0) waitpid(enfant, nullptr, 0);
+  std::printf("création d’un processus : %s\n", issue(enfant >= 0));
   std::printf("descripteurs hérités : %d\n", herites);
   std::printf("signaux ignorés ou bloqués : %s\n",
               nul(statut("SigIgn")) && nul(statut("SigBlk")) ? "aucun" : "certains");
