@@ -258,6 +258,12 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
   if (pipe2(statut, O_CLOEXEC) != 0) throw Impossible{"Impossible de créer un tube."};
   lancement.statut = Descripteur{statut[0]};
   bwrap.insert(bwrap.end(), {"--json-status-fd", transmettre(Descripteur{statut[1]})});
+  // Once everything is in place, the sandbox's own tmpfs folders become read-only too: the
+  // program never writes, and files it wrote there would take the host's memory unbounded.
+  if (bac.strict) {
+    bwrap.insert(bwrap.end(),
+                 {"--remount-ro", maison.string(), "--remount-ro", "/dev", "--remount-ro", "/"});
+  }
   bwrap.push_back("--");
   bwrap.insert(bwrap.end(), commande.begin(), commande.end());
   return lancement;

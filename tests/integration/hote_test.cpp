@@ -417,16 +417,19 @@ TEST_F(Hote, LeBacASable) {
   EXPECT_EQ(resultat->sortie,
             "lecture du voisin : impossible\n"
             "écriture dans le partage : impossible\n"
+            "écriture dans le bac à sable : impossible\n"
             "connexion au port local : impossible\n"
             "identité de root : impossible\n"
             "capacités : aucune\n"
             "remontage du partage en écriture : impossible\n"
             "écriture d’un réglage du noyau : impossible\n"
             "trousseau de clés de l’utilisateur : impossible\n"
-            "création d’un processus : " + processus + "\n"
-            "descripteurs hérités : 0\n"
-            "signaux ignorés ou bloqués : aucun\n"
-            "lecture de l’instantané : possible\n");
+            "création d’un processus : " +
+                processus +
+                "\n"
+                "descripteurs hérités : 0\n"
+                "signaux ignorés ou bloqués : aucun\n"
+                "lecture de l’instantané : possible\n");
   EXPECT_FALSE(fs::exists(partage_ / "ecrit-par-la-sonde"));
 }
 

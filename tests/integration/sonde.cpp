@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -71,6 +72,14 @@ int main(int argc, char** argv) {
   const int ecrit =
       open((partage / "ecrit-par-la-sonde").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   std::printf("écriture dans le partage : %s\n", issue(ecrit >= 0));
+
+  bool ecritAilleurs = false;
+  for (const auto& ailleurs :
+       {std::filesystem::path("/ecrit-par-la-sonde"), partage.parent_path() / "ecrit-par-la-sonde",
+        std::filesystem::path("/dev/shm/ecrit-par-la-sonde")}) {
+    ecritAilleurs |= open(ailleurs.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) >= 0;
+  }
+  std::printf("écriture dans le bac à sable : %s\n", issue(ecritAilleurs));
 
   const int prise = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in adresse{};
