@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -32,22 +31,21 @@ struct Echec {
   std::string phrase;
 };
 
+// What every answer of the extension that lacks a field, or holds more than a bundle has, gives.
+constexpr const char* formeInattendue = "La réponse de l’extension n’a pas la forme attendue.";
+
 fs::path programmeVoisin(const char* nom) {
   std::error_code erreur;
   const auto moi = fs::read_symlink("/proc/self/exe", erreur);
   return (erreur ? fs::path(".") : moi.parent_path()) / nom;
 }
 
-// One request to the extension of this session; its refusal, or any failure, is one sentence.
+// One request to the extension of this session; its refusal, like the session's own failures
+// (`plateforme::Impossible`), is one sentence.
 Json demander(plateforme::Session& session, const Json& requete) {
-  Json reponse;
-  try {
-    reponse = session.demander(requete);
-  } catch (const plateforme::Impossible& impossible) {
-    throw Echec{impossible.phrase};
-  }
+  auto reponse = session.demander(requete);
   if (const auto erreur = reponse.find("erreur"); erreur != reponse.end()) {
-    throw Echec{erreur->is_string() ? plateforme::affichable(erreur->get<std::string>())
+    throw Echec{erreur->is_string() ? affichable(erreur->get<std::string>())
                                     : "L’extension a refusé la requête."};
   }
   return reponse;
@@ -80,19 +78,19 @@ std::string requeteConnue(const std::string& requete) {
 }
 
 // The texts a tree shows, in drawing order. The tree comes from the extension: a node that is not
-// an object, or a depth no view builds, is a malformed answer.
-void textes(const Json& element, std::vector<std::string>& vus, int profondeur = 0) {
-  if (!element.is_object() || profondeur > 512) throw Json::other_error::create(501, "", nullptr);
+// an object is a malformed answer; the session bounds its depth.
+void textes(const Json& element, std::vector<std::string>& vus) {
+  if (!element.is_object()) throw Echec{formeInattendue};
   const auto kind = element.value("kind", "");
   if (kind == "text") vus.push_back(element.value("string", ""));
   if (const auto contenu = element.find("content"); contenu != element.end() && kind != "overlay") {
-    textes(*contenu, vus, profondeur + 1);
+    textes(*contenu, vus);
   }
   if (const auto enfants = element.find("children"); enfants != element.end()) {
-    for (const auto& enfant : *enfants) textes(enfant, vus, profondeur + 1);
+    for (const auto& enfant : *enfants) textes(enfant, vus);
   }
   if (const auto contenu = element.find("content"); contenu != element.end() && kind == "overlay") {
-    textes(*contenu, vus, profondeur + 1);
+    textes(*contenu, vus);
   }
 }
 
@@ -108,7 +106,7 @@ void montrer(plateforme::Session& session) {
   // lest it keep the host asking for hours, each answer within its time.
   constexpr std::size_t plusQuePlausible = 64;
   const auto plausible = [](std::size_t n) {
-    if (n > plusQuePlausible) throw Echec{"La réponse de l’extension n’a pas la forme attendue."};
+    if (n > plusQuePlausible) throw Echec{formeInattendue};
   };
   plausible(galerie.size());
   for (const auto& widget : galerie) {
@@ -436,18 +434,20 @@ int executerCommande(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   descripteursStandard();
-  // An extension that dies before reading its request must be reported, not kill the host; and
-  // a launcher that ignores SIGCHLD must not make the sandbox's children unwaitable.
+  // A closed output (`| head`) is reported in French rather than kill the host; and a launcher
+  // that ignores SIGCHLD must not make the sandbox's children unwaitable.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGCHLD, SIG_DFL);
-  int code = 1;
+  int code = 0;
   std::string phrase;
   try {
     code = executerCommande(argc, argv);
   } catch (const Echec& echec) {
     phrase = echec.phrase;
+  } catch (const plateforme::Impossible& impossible) {
+    phrase = impossible.phrase;
   } catch (const nlohmann::json::exception&) {
-    phrase = "La réponse de l’extension n’a pas la forme attendue.";
+    phrase = formeInattendue;
   } catch (const std::bad_alloc&) {
     phrase = "La mémoire a manqué.";
   } catch (const std::exception&) {
@@ -455,7 +455,7 @@ int main(int argc, char** argv) {
   }
   if (!phrase.empty()) {
     std::cerr << "hote-widgets : " << phrase << "\n";
-    return code == 0 ? 1 : code;
+    return 1;
   }
   // An answer that did not reach its reader is a failure, not a success.
   std::cout.flush();

@@ -102,8 +102,11 @@ std::string detail(std::string texte) {
 // no shape of answer can make parsing slow or large (an ordered object looks each key up among
 // the previous ones; every value costs tens of bytes in memory).
 std::optional<std::string> formeRefusee(std::string_view ligne) {
-  std::vector<std::size_t> membres;  // per open container: members so far (objects only)
-  std::vector<bool> objet;
+  struct Ouvert {
+    bool objet;
+    std::size_t membres;
+  };
+  std::vector<Ouvert> ouverts;
   std::size_t valeurs = 0;
   bool texte = false, echappe = false;
   for (const char c : ligne) {
@@ -122,20 +125,19 @@ std::optional<std::string> formeRefusee(std::string_view ligne) {
         break;
       case '{':
       case '[':
-        if (objet.size() >= static_cast<std::size_t>(profondeurReponse)) {
+        if (ouverts.size() >= static_cast<std::size_t>(profondeurReponse)) {
           return "s’imbrique sur plus de " + std::to_string(profondeurReponse) + " niveaux";
         }
-        objet.push_back(c == '{');
-        membres.push_back(0);
+        ouverts.push_back({c == '{', 0});
         ++valeurs;
         break;
       case '}':
       case ']':
-        if (!objet.empty()) objet.pop_back(), membres.pop_back();
+        if (!ouverts.empty()) ouverts.pop_back();
         break;
       case ',':
         ++valeurs;
-        if (!objet.empty() && objet.back() && ++membres.back() >= clesParObjet) {
+        if (!ouverts.empty() && ouverts.back().objet && ++ouverts.back().membres >= clesParObjet) {
           return "a plus de " + std::to_string(clesParObjet) + " clés dans un même objet";
         }
         break;
