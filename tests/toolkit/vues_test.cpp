@@ -1,0 +1,244 @@
+// The real views laid out, on fixed metrics: the constants of the views as geometry, the
+// content inside its margins, and what a tap at a point opens.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/widget_bundle.hpp"
+#include "model/date.hpp"
+#include "model/lecture.hpp"
+#include "tests/toolkit/disposition.hpp"
+#include "tests/toolkit/mesureur_fixe.hpp"
+#include "timeline/json_entrees.hpp"
+#include "toolkit/element_reader.hpp"
+#include "toolkit/hit_test.hpp"
+#include "toolkit/layout.hpp"
+#include "views/crm/vue_programme.hpp"
+#include "views/space/palette.hpp"
+#include "views/space/tampon.hpp"
+#include "views/space/vue_chiffre.hpp"
+#include "views/space/vue_widget.hpp"
+#include "widgets/widgets_crm.hpp"
+
+namespace toolkit {
+namespace {
+
+using namespace host;
+using test::MesureurFixe;
+
+const char* nomFamille(WidgetFamily famille) {
+  switch (famille) {
+    case WidgetFamily::systemSmall:
+      return "systemSmall";
+    case WidgetFamily::systemMedium:
+      return "systemMedium";
+    case WidgetFamily::systemLarge:
+      return "systemLarge";
+  }
+  return "";
+}
+
+// A widget's placeholder view, as the host receives it from the extension and reads it back.
+Element vue(const std::string& kind, WidgetFamily famille) {
+  const nlohmann::json requete{{"requete", "vue"},
+                               {"kind", kind},
+                               {"famille", nomFamille(famille)},
+                               {"source", "placeholder"}};
+  const auto reponse = host::protocol::answer(crm::WidgetsCRM{}, requete);
+  auto lu = readElement(reponse.at("vue"));
+  EXPECT_EQ(lu.error, "");
+  return std::move(lu.element).value();
+}
+
+// Every laid-out node, in pre-order, that `choisi` picks.
+void chercher(const LaidOut& noeud, const std::function<bool(const LaidOut&)>& choisi,
+              std::vector<const LaidOut*>& trouves) {
+  if (choisi(noeud)) trouves.push_back(&noeud);
+  for (const auto& enfant : noeud.children) chercher(enfant, choisi, trouves);
+}
+
+template <class Genre>
+std::vector<const LaidOut*> tous(const LaidOut& racine) {
+  std::vector<const LaidOut*> trouves;
+  chercher(
+      racine, [](const LaidOut& n) { return std::holds_alternative<Genre>(n.node); }, trouves);
+  return trouves;
+}
+
+constexpr double precision = 1e-9;
+
+TEST(VuesDisposees, LeTamponAHauteur14) {
+  const MesureurFixe mesureur;
+  const auto tampon = layout(crm::Tampon{14}.body(), {}, {0, 0}, mesureur);
+  // accessibilityLabel › rotationEffect › overlay › frame › padding › foregroundStyle › font ›
+  // text, the stroked shape after the frame.
+  const auto& rotation = tampon.children.at(0);
+  const auto& surcouche = rotation.children.at(0);
+  const auto& cadre = surcouche.children.at(0);
+  const auto& forme = surcouche.children.at(1);
+  const auto& marge = cadre.children.at(0);
+  const auto& texte = marge.children.at(0).children.at(0).children.at(0);
+  EXPECT_EQ(std::get<node::RotationEffect>(rotation.node).degrees, -4);
+  ASSERT_TRUE(texte.text);
+  EXPECT_NEAR(texte.text->fontSize, 8.68, precision);
+  EXPECT_EQ(texte.text->lines.at(0).text, "CRM");
+  EXPECT_NEAR(cadre.frame.height, 14, precision);
+  EXPECT_NEAR(texte.frame.x - marge.frame.x, 3.5, precision);
+  EXPECT_NEAR(marge.frame.width - texte.frame.width, 7, precision);
+  EXPECT_NEAR(cadre.frame.width, 3 * 8.68 / 2 + 7, precision);
+  const auto& trait = std::get<node::Shape::Stroke>(std::get<node::Shape>(forme.node).paint);
+  EXPECT_NEAR(std::get<node::Shape>(forme.node).cornerRadius, 3.08, precision);
+  EXPECT_NEAR(trait.strokeStyle.lineWidth, 1.4, precision);
+  // The stroke is the frame's size, and the rotation moves no frame.
+  EXPECT_EQ(forme.frame, cadre.frame);
+  EXPECT_EQ(rotation.frame, cadre.frame);
+  EXPECT_EQ(tampon.frame, cadre.frame);
+}
+
+TEST(VuesDisposees, LaBarreDiscreteATaille46) {
+  auto instantane = crm::Instantane::exemple();
+  instantane.discret = true;
+  const auto& espace = instantane.espaces->at(1);
+  const auto date = host::now();
+  const crm::VueChiffre vue{crm::EntreeChiffre{date, crm::EntreeCRM{date, instantane, false},
+                                               espace.code + "|" + espace.chiffres.at(0).libelle}};
+  const auto arbre = withEnvironment(vue, {WidgetFamily::systemSmall}).body();
+  const MesureurFixe mesureur;
+  const auto widget = layoutWidget(arbre, WidgetFamily::systemSmall, mesureur);
+  const auto barre = crm::Palette{}.barreDiscrete();
+  std::vector<const LaidOut*> barres;
+  chercher(
+      widget.root,
+      [&](const LaidOut& n) {
+        const auto* forme = std::get_if<node::Shape>(&n.node);
+        const auto* plein = forme ? std::get_if<node::Shape::Fill>(&forme->paint) : nullptr;
+        return plein && plein->style == barre;
+      },
+      barres);
+  ASSERT_EQ(barres.size(), 1u);
+  EXPECT_NEAR(barres[0]->frame.width, 32.2, precision);
+  EXPECT_NEAR(barres[0]->frame.height, 25.3, precision);
+}
+
+// Every widget in every family it offers: the content within the margins, the container
+// background edge to edge.
+TEST(VuesDisposees, LeContenuEnRetraitDe16) {
+  const MesureurFixe mesureur;
+  const std::pair<const char*, std::vector<WidgetFamily>> widgets[] = {
+      {"CRMEspace",
+       {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}},
+      {"CRMProgramme", {WidgetFamily::systemMedium, WidgetFamily::systemLarge}},
+      {"CRMEspaces", {WidgetFamily::systemMedium, WidgetFamily::systemLarge}},
+      {"CRMChiffre", {WidgetFamily::systemSmall}},
+      {"CRMAlertes", {WidgetFamily::systemMedium, WidgetFamily::systemLarge}},
+  };
+  for (const auto& [kind, familles] : widgets) {
+    for (const auto famille : familles) {
+      SCOPED_TRACE(std::string(kind) + " " + nomFamille(famille));
+      const auto widget = layoutWidget(vue(kind, famille), famille, mesureur);
+      const auto fonds = tous<node::ContainerBackground>(widget.root);
+      ASSERT_EQ(fonds.size(), 1u);
+      const auto& contenu = fonds[0]->children.at(0);
+      const auto& fond = fonds[0]->children.at(1);
+      EXPECT_EQ(contenu.frame, (Rect{16, 16, widget.size.width - 32, widget.size.height - 32}));
+      EXPECT_EQ(fond.frame, (Rect{0, 0, widget.size.width, widget.size.height}));
+    }
+  }
+}
+
+TEST(VuesDisposees, LesTuilesDuWidgetMoyen) {
+  const MesureurFixe mesureur;
+  const auto widget = layoutWidget(vue("CRMEspace", WidgetFamily::systemMedium),
+                                   WidgetFamily::systemMedium, mesureur);
+  const auto tuiles = tous<node::Link>(widget.root);
+  ASSERT_EQ(tuiles.size(), 4u);
+  // Four columns 6 apart over the 332 points inside the margins; 72 points of content at least,
+  // and 8 of padding above and below.
+  const double largeur = (332 - 3 * 6) / 4.0;
+  for (std::size_t i = 0; i < tuiles.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(tuiles[i]->frame.x, 16 + static_cast<double>(i) * (largeur + 6), precision);
+    EXPECT_NEAR(tuiles[i]->frame.width, largeur, precision);
+    EXPECT_NEAR(tuiles[i]->frame.height, 88, precision);
+    EXPECT_EQ(tuiles[i]->frame.y, tuiles[0]->frame.y);
+  }
+}
+
+// The example snapshot's overview space and programme, read 10 minutes before `date`.
+Element vueExemple(const char* kind, WidgetFamily famille) {
+  const auto lu = crm::lire(WCRM_EXEMPLE);
+  const auto& instantane = std::get<crm::Instantane>(lu);
+  const auto releve = crm::lireDate(instantane.misAJourLe).value();
+  const auto date = releve + std::chrono::minutes{10};
+  if (std::string_view(kind) == "CRMProgramme") {
+    return withEnvironment(crm::VueProgramme{crm::EntreeCRM{date, instantane, false}}, {famille})
+        .body();
+  }
+  crm::Etat etat{
+      crm::Etat::donnees{instantane.espaces->at(0), *instantane.programme, false, releve, false}};
+  return withEnvironment(crm::VueWidget{crm::Entree{date, std::move(etat)}}, {famille}).body();
+}
+
+TEST(VuesDisposees, CeQuOuvreUneTouche) {
+  const MesureurFixe mesureur;
+  const auto lien = [](const char* chemin) {
+    return std::string("crm-korvane://ouvrir?chemin=") + chemin;
+  };
+  struct Cas {
+    const char* nom;
+    const char* kind;
+    WidgetFamily famille;
+    Point point;
+    std::string url;
+  };
+  const Cas cas[] = {
+      {"la première tuile",
+       "CRMEspace",
+       WidgetFamily::systemMedium,
+       {50, 100},
+       lien("%2Ffiches%3Fetat%3Da-confirmer")},
+      {"le bord gauche de la deuxième tuile",
+       "CRMEspace",
+       WidgetFamily::systemMedium,
+       {100.5, 60},
+       lien("%2Fagenda%3Fvue%3Dsemaine")},
+      {"la quatrième tuile",
+       "CRMEspace",
+       WidgetFamily::systemMedium,
+       {300, 100},
+       lien("%2Ffactures%3Fetat%3Da-encaisser")},
+      {"entre deux tuiles", "CRMEspace", WidgetFamily::systemMedium, {97, 100}, lien("%2F")},
+      {"l’en-tête, hors de tout lien",
+       "CRMEspace",
+       WidgetFamily::systemMedium,
+       {200, 20},
+       lien("%2F")},
+      {"la marge du bas", "CRMEspace", WidgetFamily::systemMedium, {200, 165}, lien("%2F")},
+      {"le petit widget ouvre le lien de son chiffre, où qu’on le touche",
+       "CRMEspace",
+       WidgetFamily::systemSmall,
+       {20, 160},
+       lien("%2Ffiches%3Fetat%3Da-confirmer")},
+      {"la première ligne du programme",
+       "CRMProgramme",
+       WidgetFamily::systemLarge,
+       {100, 45},
+       lien("%2Ffiches%2F1240")},
+      {"sous les lignes du programme",
+       "CRMProgramme",
+       WidgetFamily::systemLarge,
+       {100, 360},
+       lien("%2Fagenda")},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto widget = layoutWidget(vueExemple(c.kind, c.famille), c.famille, mesureur);
+    const auto url = urlAt(widget, c.famille, c.point);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->text(), c.url);
+  }
+}
+
+}  // namespace
+}  // namespace toolkit
