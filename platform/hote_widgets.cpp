@@ -12,6 +12,7 @@
 #include <csignal>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "model/date.hpp"
 #include "model/heure.hpp"
@@ -19,6 +20,12 @@
 #include "platform/affichage.hpp"
 #include "platform/bac_a_sable.hpp"
 #include "platform/session.hpp"
+#include "toolkit/element_reader.hpp"
+#include "toolkit/fonts.hpp"
+#include "toolkit/hit_test.hpp"
+#include "toolkit/laid_out_json.hpp"
+#include "toolkit/layout.hpp"
+#include "toolkit/pango_measurer.hpp"
 
 namespace {
 
@@ -58,6 +65,12 @@ std::string familleHote(const std::string& famille) {
   throw Echec{"Taille inconnue : « " + affichable(famille) + " » (small, medium ou large)."};
 }
 
+host::WidgetFamily familleToolkit(const std::string& familleHote) {
+  if (familleHote == "systemSmall") return host::WidgetFamily::systemSmall;
+  if (familleHote == "systemMedium") return host::WidgetFamily::systemMedium;
+  return host::WidgetFamily::systemLarge;
+}
+
 std::string apparenceHote(const std::string& apparence) {
   if (apparence == "clair") return "light";
   if (apparence == "sombre") return "dark";
@@ -92,6 +105,39 @@ void textes(const Json& element, std::vector<std::string>& vus) {
   if (const auto contenu = element.find("content"); contenu != element.end() && kind == "overlay") {
     textes(*contenu, vus);
   }
+}
+
+// An entry's view, read back from the extension and laid out in its widget with the toolkit's
+// fonts.
+toolkit::WidgetLayout disposer(const Json& vue, host::WidgetFamily famille) {
+  const auto lu = toolkit::readElement(vue);
+  if (!lu.element) throw Echec{affichable(lu.error)};
+  const auto polices = toolkit::Fonts::load();
+  if (!polices.fonts) throw Echec{affichable(polices.error)};
+  const toolkit::PangoMeasurer mesureur(*polices.fonts);
+  return toolkit::layoutWidget(*lu.element, famille, mesureur);
+}
+
+// "X,Y": a point in widget points, two finite numbers.
+toolkit::Point point(const std::string& valeur) {
+  const auto virgule = valeur.find(',');
+  double x = 0, y = 0;
+  const auto nombre = [](std::string_view texte, double& resultat) {
+    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), resultat);
+    return erreur == std::errc{} && fin == texte.data() + texte.size() && std::isfinite(resultat);
+  };
+  if (virgule == std::string::npos || !nombre(std::string_view(valeur).substr(0, virgule), x) ||
+      !nombre(std::string_view(valeur).substr(virgule + 1), y)) {
+    throw Echec{"Le point « " + affichable(valeur) +
+                " » de --a n’est pas de la forme X,Y (deux nombres, en points)."};
+  }
+  return {x, y};
+}
+
+std::string nombreTexte(double valeur) {
+  std::ostringstream texte;
+  texte << valeur;
+  return texte.str();
 }
 
 std::string heureLocale(const Json& date) {
@@ -304,7 +350,7 @@ int executerCommande(int argc, char** argv) {
     return sous;
   };
   std::string kind, requete = "timeline", choix, famille, apparence = "clair", rendu = "couleur";
-  std::string entreeTexte = "0", fichier;
+  std::string entreeTexte = "0", fichier, pointTexte;
   std::vector<std::string> ids;
   bool apercu = false;
   auto* galerie = commande("galerie", "les cinq widgets, dans l’ordre de la galerie");
@@ -317,16 +363,26 @@ int executerCommande(int argc, char** argv) {
   requeteCmd->add_option("requete", requete, "placeholder, snapshot ou timeline (obligatoire)");
   auto* choixRequete = requeteCmd->add_option("--choix", choix, "l’identifiant choisi");
   requeteCmd->add_flag("--apercu", apercu, "comme dans la galerie");
-  auto* vueCmd = commande("vue", "l’arbre de la vue d’une entrée");
-  vueCmd->add_option("kind", kind, "le widget (obligatoire)");
-  auto* familleOpt =
-      vueCmd->add_option("--famille", famille, "small, medium ou large (obligatoire)");
-  vueCmd->add_option("--apparence", apparence, "clair ou sombre");
-  vueCmd->add_option("--rendu", rendu, "couleur, accentue ou vibrant");
-  auto* choixVue = vueCmd->add_option("--choix", choix, "l’identifiant choisi");
-  vueCmd->add_option("--requete", requete, "placeholder, snapshot ou timeline");
-  vueCmd->add_flag("--apercu", apercu, "comme dans la galerie");
-  vueCmd->add_option("--entree", entreeTexte, "le numéro de l’entrée (0 par défaut)");
+  // The commands about one entry's view share their options.
+  const auto commandeVue = [&](const char* nom, const char* description) {
+    auto* sous = commande(nom, description);
+    sous->add_option("kind", kind, "le widget (obligatoire)");
+    sous->add_option("--famille", famille, "small, medium ou large (obligatoire)");
+    sous->add_option("--apparence", apparence, "clair ou sombre");
+    sous->add_option("--rendu", rendu, "couleur, accentue ou vibrant");
+    sous->add_option("--choix", choix, "l’identifiant choisi");
+    sous->add_option("--requete", requete, "placeholder, snapshot ou timeline");
+    sous->add_flag("--apercu", apercu, "comme dans la galerie");
+    sous->add_option("--entree", entreeTexte, "le numéro de l’entrée (0 par défaut)");
+    return sous;
+  };
+  auto* vueCmd = commandeVue("vue", "l’arbre de la vue d’une entrée");
+  auto* disposerCmd = commandeVue(
+      "disposer", "la vue d’une entrée disposée dans son widget : le cadre de chaque élément");
+  auto* toucherCmd = commandeVue("toucher", "l’adresse qu’ouvre une touche en un point du widget");
+  toucherCmd->add_option(
+      "--a", pointTexte,
+      "X,Y : le point touché, en points depuis le coin haut gauche (obligatoire)");
   auto* montrerCmd = commande("montrer", "chaque widget et ce qu’il montre, en clair");
   auto* verifierCmd = commande("verifier", "vérifie un fichier d’instantané");
   verifierCmd->add_option("fichier", fichier, "le fichier (par défaut celui de l’utilisateur)");
@@ -349,19 +405,22 @@ int executerCommande(int argc, char** argv) {
   const auto parsees = app.get_subcommands();
   if (parsees.empty()) {
     throw Echec{
-        "Donnez une commande : galerie, choix, requete, vue, montrer ou verifier ; voyez "
-        "hote-widgets --help."};
+        "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, montrer ou "
+        "verifier ; voyez hote-widgets --help."};
   }
   const auto manque = [](bool present, const char* quoi) {
     if (!present) throw Echec{"Il manque " + std::string(quoi) + " ; voyez hote-widgets --help."};
   };
-  for (auto* sous : {choixCmd, requeteCmd, vueCmd}) {
+  for (auto* sous : {choixCmd, requeteCmd, vueCmd, disposerCmd, toucherCmd}) {
     if (sous->parsed()) manque(sous->get_option("kind")->count() > 0, "le widget (kind)");
   }
   if (requeteCmd->parsed()) {
     manque(requeteCmd->get_option("requete")->count() > 0, "la requête");
   }
-  if (vueCmd->parsed()) manque(familleOpt->count() > 0, "la taille (--famille)");
+  for (auto* sous : {vueCmd, disposerCmd, toucherCmd}) {
+    if (sous->parsed()) manque(sous->get_option("--famille")->count() > 0, "la taille (--famille)");
+  }
+  if (toucherCmd->parsed()) manque(toucherCmd->get_option("--a")->count() > 0, "le point (--a)");
 
   // The user's own folder may not exist yet: the extension then finds no snapshot. A folder the
   // user names must exist.
@@ -404,17 +463,40 @@ int executerCommande(int argc, char** argv) {
         {"requete", requeteConnue(texte(requete))}, {"kind", texte(kind)}, {"apercu", apercu}};
     if (choixRequete->count() > 0) message["choix"] = texte(choix);
     reponse = demander(session, message);
-  } else if (vueCmd->parsed()) {
+  } else if (auto* sous = vueCmd->parsed()        ? vueCmd
+                          : disposerCmd->parsed() ? disposerCmd
+                          : toucherCmd->parsed()  ? toucherCmd
+                                                  : nullptr) {
+    // Everything the user typed is checked before the extension starts.
+    const auto familleDemandee = familleHote(texte(famille));
     Json message{{"requete", "vue"},
                  {"kind", texte(kind)},
-                 {"famille", familleHote(texte(famille))},
+                 {"famille", familleDemandee},
                  {"apparence", apparenceHote(texte(apparence))},
                  {"rendu", renduHote(texte(rendu))},
                  {"source", requeteConnue(texte(requete))},
                  {"apercu", apercu},
                  {"entree", entier(entreeTexte, "--entree")}};
-    if (choixVue->count() > 0) message["choix"] = texte(choix);
+    if (sous->get_option("--choix")->count() > 0) message["choix"] = texte(choix);
+    const auto touche = sous == toucherCmd ? std::optional(point(pointTexte)) : std::nullopt;
     reponse = demander(session, message);
+    if (sous != vueCmd) {
+      const auto famillePlateforme = familleToolkit(familleDemandee);
+      const auto widget = disposer(reponse.at("vue"), famillePlateforme);
+      if (touche) {
+        const toolkit::Rect cadre{0, 0, widget.size.width, widget.size.height};
+        if (!cadre.contains(*touche)) {
+          throw Echec{"Le point (" + nombreTexte(touche->x) + ", " + nombreTexte(touche->y) +
+                      ") est hors du widget, qui mesure " + nombreTexte(widget.size.width) + " × " +
+                      nombreTexte(widget.size.height) + " points."};
+        }
+        const auto url = toolkit::urlAt(widget, famillePlateforme, *touche);
+        std::cout << (url ? affichable(url->text()) : "Une touche en ce point n’ouvre rien.")
+                  << "\n";
+        return 0;
+      }
+      reponse = Json{{"date", reponse.at("date")}, {"widget", toolkit::toJson(widget)}};
+    }
   } else if (montrerCmd->parsed()) {
     montrer(session);
     return 0;

@@ -239,6 +239,8 @@ TextLayout LayoutPass::text(const Element& element, const TextStyle& style,
 
 TextLayout LayoutPass::measure(const Element& element, const TextStyle& style, Proposal proposal) {
   const auto* text = element.as<node::Text>();
+  // One line at most and one at least: no height changes the answer.
+  if (style.lineLimit && *style.lineLimit <= 1) proposal.height.reset();
   const auto ask = [&](Proposal p) { return measurer_.measure({text->string, style, p}); };
   if (!cache_) return ask(proposal);
   const auto remembered = [&](Proposal p) -> const TextLayout& {
@@ -250,12 +252,16 @@ TextLayout LayoutPass::measure(const Element& element, const TextStyle& style, P
   // Room for the whole unwrapped text gives the ideal answer, unless a limit bites: measured once.
   const auto& ideal = remembered({});
   const bool wide = !proposal.width || *proposal.width >= ideal.size.width;
-  const bool tall = !proposal.height || *proposal.height >= ideal.size.height;
+  const bool tall = !proposal.height || *proposal.height >= ideal.size.height ||
+                    ideal.lines.size() <= 1;
   if (wide && tall && !ideal.truncated) return ideal;
-  // Likewise, lines wrapped at a width serve any height that holds them all.
+  // Likewise, lines already wrapped at a width serve any height that holds them all.
   if (proposal.height) {
-    const auto& wrapped = remembered({proposal.width, std::nullopt});
-    if (wrapped.size.height <= *proposal.height && !wrapped.truncated) return wrapped;
+    const auto wrapped = texts_.find({&element, {proposal.width, std::nullopt}, style.font.size});
+    if (wrapped != texts_.end() && !wrapped->second.truncated &&
+        (wrapped->second.size.height <= *proposal.height || wrapped->second.lines.size() <= 1)) {
+      return wrapped->second;
+    }
   }
   return remembered(proposal);
 }

@@ -371,6 +371,99 @@ TEST_F(Hote, UneExtensionFautive) {
   }
 }
 
+// The example's space widget laid out with the real fonts, and where taps lead.
+TEST_F(Hote, DisposerEtToucher) {
+  const auto dispose = json(partage_, {"disposer", "CRMEspace", "--famille", "medium"});
+  const auto& widget = dispose.at("widget");
+  EXPECT_EQ(widget.at("width"), 364);
+  EXPECT_EQ(widget.at("height"), 170);
+  const auto& racine = widget.at("root");
+  EXPECT_EQ(racine.at("kind"), "containerBackground");
+  EXPECT_EQ(racine.at("frame"), Json::parse(R"({"x":16,"y":16,"width":332,"height":138})"));
+  EXPECT_EQ(racine.at("children").at(1).at("frame"),
+            Json::parse(R"({"x":0,"y":0,"width":364,"height":170})"));
+  EXPECT_FALSE(racine.contains("content"));
+
+  const auto lien = [](const char* chemin) {
+    return std::string("crm-korvane://ouvrir?chemin=") + chemin + "\n";
+  };
+  const std::tuple<const char*, const char*, std::string> touches[] = {
+      {"medium", "55,100", lien("%2Ffiches%3Fetat%3Da-confirmer")},
+      {"medium", "300,100", lien("%2Ffactures%3Fetat%3Da-encaisser")},
+      {"medium", "200,20", lien("%2F")},
+      {"small", "20,160", lien("%2Ffiches%3Fetat%3Da-confirmer")},
+  };
+  for (const auto& [famille, point, url] : touches) {
+    const auto resultat =
+        hote(partage_, {"toucher", "CRMEspace", "--famille", famille, "--a", point});
+    EXPECT_EQ(resultat.code, 0) << resultat.erreurs;
+    EXPECT_EQ(resultat.sortie, url) << point;
+  }
+  const std::pair<const char*, std::string> erreurs[] = {
+      {"364.5,10", "Le point (364.5, 10) est hors du widget, qui mesure 364 × 170 points."},
+      {"-1,10", "Le point (-1, 10) est hors du widget, qui mesure 364 × 170 points."},
+      {"4x", "Le point « 4x » de --a n’est pas de la forme X,Y (deux nombres, en points)."},
+      {"nan,1", "Le point « nan,1 » de --a n’est pas de la forme X,Y (deux nombres, en points)."},
+  };
+  for (const auto& [point, message] : erreurs) {
+    const auto resultat =
+        hote(partage_, {"toucher", "CRMEspace", "--famille", "medium", "--a", point});
+    EXPECT_EQ(resultat.code, 1);
+    EXPECT_EQ(resultat.erreurs, "hote-widgets : " + message + "\n");
+  }
+}
+
+// An extension that answers a view with a tree no view builds: each bound of the reader, and each
+// fault, gives its sentence, and nothing is laid out.
+TEST_F(Hote, UnArbreHostile) {
+  const auto bin = racine_ / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(binaires / "hote-widgets", bin / "hote-widgets");
+  // The answer's start and end around a tree the script prints.
+  const std::string avant = "printf '{\"id\":1,\"date\":\"2026-12-16T08:00:00Z\",\"vue\":'; ";
+  const std::string apres = "; echo '}'";
+  const std::pair<std::string, std::string> cas[] = {
+      {"printf '{\"kind\":\"marquee\"}'",
+       "Arbre de vue refusé : genre d’élément inconnu « marquee » (à vue)."},
+      {"printf '{\"kind\":\"frame\",\"width\":-3,\"alignment\":\"center\",\"children\":[{\"kind\":"
+       "\"spacer\"}]}'",
+       "Arbre de vue refusé : « width » doit être un nombre de 0 à 1000000, pas -3 (à vue)."},
+      {"i=0; while [ $i -lt 70 ]; do printf '{\"kind\":\"opacity\",\"opacity\":1,\"children\":[';"
+       " i=$((i+1)); done; printf '{\"kind\":\"spacer\"}'; i=0; while [ $i -lt 70 ]; do printf "
+       "']}'; i=$((i+1)); done",
+       "Arbre de vue refusé : l’arbre a plus de 64 niveaux d’éléments"},
+      {"printf "
+       "'{\"kind\":\"hstack\",\"alignment\":\"center\",\"children\":[{\"kind\":\"spacer\"}'; "
+       "i=0; while [ $i -lt 5000 ]; do printf ',{\"kind\":\"spacer\"}'; i=$((i+1)); done; printf "
+       "']}'",
+       "Arbre de vue refusé : l’arbre a plus de 4096 éléments"},
+      {"printf '{\"kind\":\"text\",\"string\":\"'; i=0; while [ $i -lt 5000 ]; do printf a; "
+       "i=$((i+1)); done; printf '\"}'",
+       "Arbre de vue refusé : « string » a plus de 4096 octets (à vue)."},
+  };
+  for (const auto& [arbre, message] : cas) {
+    std::ofstream(bin / "widgets-crm", std::ios::trunc) << "#!/bin/sh\nread l\n"
+                                                        << avant << arbre << apres << "\n";
+    fs::permissions(bin / "widgets-crm", fs::perms::owner_all);
+    for (const bool toucher : {false, true}) {
+      std::vector<std::string> commande{(bin / "hote-widgets").string(),
+                                        "--dossier",
+                                        partage_.string(),
+                                        toucher ? "toucher" : "disposer",
+                                        "CRMEspace",
+                                        "--famille",
+                                        "medium"};
+      if (toucher) commande.insert(commande.end(), {"--a", "1,1"});
+      const auto resultat = plateforme::executer(commande, "");
+      ASSERT_TRUE(resultat.has_value());
+      EXPECT_EQ(resultat->code, 1) << arbre;
+      EXPECT_EQ(resultat->sortie, "") << arbre;
+      EXPECT_EQ(resultat->erreurs.substr(0, 15 + message.size()), "hote-widgets : " + message)
+          << arbre;
+    }
+  }
+}
+
 // The sandbox itself: a probe started like the extension may read the snapshot, and nothing
 // else it should not, even when whoever starts it holds a descriptor and ignores or blocks
 // signals; run as root (as in CI), it proves the program holds none of root's powers.

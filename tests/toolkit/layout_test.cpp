@@ -319,11 +319,12 @@ TEST(Disposition, ChaqueTexteMesurePeuDeFois) {
     }
     return Element(arbre).font(Font::system(16));
   };
+  // Each text is measured once per width it is offered, a bounded number whatever the depth.
   for (const int niveaux : {6, 12, 24, 48, 96}) {
     SCOPED_TRACE(niveaux);
     MesureurFixe mesureur;
     layout(imbriquees(niveaux), {300.0, 300.0}, {0, 0}, mesureur);
-    EXPECT_LE(mesureur.mesures, 32 * (niveaux + 2)) << mesureur.mesures;
+    EXPECT_LE(mesureur.mesures, 20 * (niveaux + 2)) << mesureur.mesures;
   }
   // Without the memory, the same answers at an exponential cost.
   MesureurFixe avec, sans;

@@ -1,0 +1,112 @@
+// What laying a widget out costs the host, warm: each widget's tree from the example snapshot, in
+// each family it offers, read back from its JSON and laid out with the toolkit's fonts; and the
+// same layout on the tests' fixed metrics, which leaves out measuring text with Pango.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "host/element_json.hpp"
+#include "host/environment.hpp"
+#include "model/date.hpp"
+#include "model/lecture.hpp"
+#include "tests/toolkit/mesureur_fixe.hpp"
+#include "toolkit/element_reader.hpp"
+#include "toolkit/fonts.hpp"
+#include "toolkit/layout.hpp"
+#include "toolkit/pango_measurer.hpp"
+#include "views/crm/vue_alertes.hpp"
+#include "views/crm/vue_espaces.hpp"
+#include "views/crm/vue_programme.hpp"
+#include "views/space/vue_chiffre.hpp"
+#include "views/space/vue_widget.hpp"
+
+namespace {
+
+using host::WidgetFamily;
+
+// The view of the example's first entry, read 10 minutes after it was written.
+host::Element vue(const std::string& kind, WidgetFamily famille) {
+  const auto lu = crm::lire(WCRM_EXEMPLE);
+  const auto& instantane = std::get<crm::Instantane>(lu);
+  const auto date = crm::lireDate(instantane.misAJourLe).value() + std::chrono::minutes{10};
+  const crm::EntreeCRM crm{date, instantane, false};
+  const host::EnvironmentValues environnement{famille};
+  if (kind == "CRMEspace") {
+    crm::Etat etat{crm::Etat::donnees{instantane.espaces->at(0), *instantane.programme, false,
+                                      crm::lireDate(instantane.misAJourLe), false}};
+    return withEnvironment(crm::VueWidget{crm::Entree{date, std::move(etat)}}, environnement)
+        .body();
+  }
+  if (kind == "CRMProgramme") return withEnvironment(crm::VueProgramme{crm}, environnement).body();
+  if (kind == "CRMEspaces") return withEnvironment(crm::VueEspaces{crm}, environnement).body();
+  if (kind == "CRMAlertes") return withEnvironment(crm::VueAlertes{crm}, environnement).body();
+  const auto& espace = instantane.espaces->at(1);
+  return withEnvironment(crm::VueChiffre{crm::EntreeChiffre{
+                             date, crm, espace.code + "|" + espace.chiffres.at(0).libelle}},
+                         environnement)
+      .body();
+}
+
+void LireEtDisposer(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
+  const auto json = host::toJson(vue(kind, famille));
+  const auto polices = toolkit::Fonts::load();
+  if (!polices.fonts) {
+    etat.SkipWithError(polices.error.c_str());
+    return;
+  }
+  const toolkit::PangoMeasurer mesureur(*polices.fonts);
+  for (auto _ : etat) {
+    const auto lu = toolkit::readElement(json);
+    benchmark::DoNotOptimize(toolkit::layoutWidget(*lu.element, famille, mesureur));
+  }
+}
+
+void Lire(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
+  const auto json = host::toJson(vue(kind, famille));
+  for (auto _ : etat) benchmark::DoNotOptimize(toolkit::readElement(json));
+}
+
+void DisposerSansPango(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
+  const auto arbre = vue(kind, famille);
+  const toolkit::test::MesureurFixe mesureur;
+  for (auto _ : etat) benchmark::DoNotOptimize(toolkit::layoutWidget(arbre, famille, mesureur));
+}
+
+const struct {
+  const char* kind;
+  WidgetFamily famille;
+  const char* nom;
+} widgets[] = {
+    {"CRMEspace", WidgetFamily::systemSmall, "small"},
+    {"CRMEspace", WidgetFamily::systemMedium, "medium"},
+    {"CRMEspace", WidgetFamily::systemLarge, "large"},
+    {"CRMProgramme", WidgetFamily::systemMedium, "medium"},
+    {"CRMProgramme", WidgetFamily::systemLarge, "large"},
+    {"CRMEspaces", WidgetFamily::systemMedium, "medium"},
+    {"CRMEspaces", WidgetFamily::systemLarge, "large"},
+    {"CRMChiffre", WidgetFamily::systemSmall, "small"},
+    {"CRMAlertes", WidgetFamily::systemMedium, "medium"},
+    {"CRMAlertes", WidgetFamily::systemLarge, "large"},
+};
+
+const bool enregistres = [] {
+  for (const auto& w : widgets) {
+    const auto nom = std::string(w.kind) + "/" + w.nom;
+    const std::pair<const char*, void (*)(benchmark::State&, const std::string&, WidgetFamily)>
+        mesures[] = {{"LireEtDisposer/", LireEtDisposer},
+                     {"Lire/", Lire},
+                     {"DisposerSansPango/", DisposerSansPango}};
+    for (const auto& [prefixe, fonction] : mesures) {
+      benchmark::RegisterBenchmark((prefixe + nom).c_str(), fonction, std::string(w.kind),
+                                   w.famille)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

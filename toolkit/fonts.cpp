@@ -1,0 +1,264 @@
+#include "toolkit/fonts.hpp"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+namespace toolkit {
+
+void GObjectUnref::operator()(void* object) const {
+  g_object_unref(object);
+}
+
+void FontDescriptionFree::operator()(PangoFontDescription* description) const {
+  pango_font_description_free(description);
+}
+
+void FcConfigRelease::operator()(FcConfig* config) const {
+  FcConfigDestroy(config);
+}
+
+namespace {
+
+constexpr std::array<int, 5> weights{400, 600, 700, 800, 900};
+
+const FcChar8* fc(const std::string& text) {
+  return reinterpret_cast<const FcChar8*>(text.c_str());
+}
+
+std::vector<std::string> interFiles(const FontFolders& folders) {
+  std::vector<std::string> files;
+  for (const char* name : {"Regular", "SemiBold", "Bold", "ExtraBold", "Black"}) {
+    files.push_back(folders.inter + "/Inter-" + name + ".otf");
+  }
+  return files;
+}
+
+std::vector<std::string> nunitoFiles(const FontFolders& folders) {
+  std::vector<std::string> files;
+  for (const char* subset : {"latin", "latin-ext"}) {
+    for (const int weight : weights) {
+      files.push_back(folders.nunito + "/nunito-" + subset + "-" + std::to_string(weight) +
+                      "-normal.ttf");
+    }
+  }
+  return files;
+}
+
+std::string xmlText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+bool parse(FcConfig* config, const std::string& body) {
+  const std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n" + body + "</fontconfig>\n";
+  return FcConfigParseAndLoadFromMemory(config, fc(xml), FcTrue) == FcTrue;
+}
+
+// The system font folder and its subfolders whose cache is missing or stale: fontconfig would
+// scan those and write their cache, so they are left out instead. The whole tree when the top
+// folder has no cache.
+std::vector<std::string> foldersWithoutCache(FcConfig* config, const std::string& top) {
+  std::vector<std::string> stale;
+  std::vector<std::string> pending{top};
+  while (!pending.empty()) {
+    const std::string folder = std::move(pending.back());
+    pending.pop_back();
+    FcCache* cache = FcDirCacheLoad(fc(folder), config, nullptr);
+    if (cache == nullptr) {
+      stale.push_back(folder);
+      continue;
+    }
+    for (int i = 0; i < FcCacheNumSubdir(cache); ++i) {
+      pending.emplace_back(reinterpret_cast<const char*>(FcCacheSubdir(cache, i)));
+    }
+    FcDirCacheUnload(cache);
+  }
+  return stale;
+}
+
+std::string missingSentence(const std::vector<std::string>& missing) {
+  std::string list = "« " + missing.front() + " »";
+  if (missing.size() == 2) list += " et 1 autre";
+  if (missing.size() > 2) list += " et " + std::to_string(missing.size() - 1) + " autres";
+  return "Les polices de la boîte à outils manquent : " + list + " ; lancez scripts/setup.";
+}
+
+int pangoWeight(std::optional<host::Font::Weight> weight) {
+  using Weight = host::Font::Weight;
+  switch (weight.value_or(Weight::regular)) {
+    case Weight::regular:
+      return PANGO_WEIGHT_NORMAL;
+    case Weight::semibold:
+      return PANGO_WEIGHT_SEMIBOLD;
+    case Weight::bold:
+      return PANGO_WEIGHT_BOLD;
+    case Weight::heavy:
+      return PANGO_WEIGHT_ULTRABOLD;
+    case Weight::black:
+      return PANGO_WEIGHT_HEAVY;
+  }
+  return PANGO_WEIGHT_NORMAL;
+}
+
+// Pango sizes are ints of 1/1024 point: a size that is not a positive number becomes 0 (nothing
+// drawn), and one too large for an int is capped rather than overflowed.
+int pangoSize(double points) {
+  if (!(points > 0)) return 0;
+  constexpr double largest = std::numeric_limits<int>::max() / 4;
+  return static_cast<int>(std::lround(std::min(points * PANGO_SCALE, largest)));
+}
+
+FontDescription describe(std::string_view family, int weight, double size) {
+  FontDescription description{pango_font_description_new()};
+  pango_font_description_set_family(description.get(), std::string(family).c_str());
+  pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(weight));
+  pango_font_description_set_style(description.get(), PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(description.get(), pangoSize(size));
+  return description;
+}
+
+}  // namespace
+
+FontFolders FontFolders::standard() {
+  return {"/usr/share/fonts/opentype/inter", WCRM_POLICES_NUNITO,
+          "/usr/share/fonts/truetype/material-design-icons-iconfont", "/usr/share/fonts",
+          "/var/cache/fontconfig"};
+}
+
+Fonts::Fonts(std::unique_ptr<FcConfig, FcConfigRelease> config,
+             std::unique_ptr<PangoFontMap, GObjectUnref> map)
+    : config_(std::move(config)), map_(std::move(map)) {}
+
+LoadedFonts Fonts::load(const FontFolders& folders) {
+  auto files = interFiles(folders);
+  const auto nunito = nunitoFiles(folders);
+  files.insert(files.end(), nunito.begin(), nunito.end());
+  files.push_back(folders.icons + "/MaterialIcons-Regular.ttf");
+  std::vector<std::string> missing;
+  for (const auto& file : files) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) missing.push_back(file);
+  }
+  if (!missing.empty()) return {std::nullopt, missingSentence(missing)};
+
+  const std::string refused =
+      "La configuration des polices de la boîte à outils n’a pas pu être créée.";
+  std::unique_ptr<FcConfig, FcConfigRelease> config{FcConfigCreate()};
+  if (!config) return {std::nullopt, refused};
+  // FcConfigCreate takes FONTCONFIG_SYSROOT from the environment.
+  FcConfigSetSysRoot(config.get(), nullptr);
+
+  // The per-weight family names of the Nunito files become the one family "Nunito"; fonts of
+  // the system folder that claim the toolkit's families are left out, so ours are the only ones.
+  std::string rules = "<cachedir>" + xmlText(folders.systemCache) + "</cachedir>\n";
+  rules += "<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>" +
+           xmlText(folders.nunito + "/") +
+           "</string></test><edit name=\"family\" mode=\"assign_replace\"><string>" +
+           std::string(roundedFamily) + "</string></edit></match>\n<selectfont><rejectfont>\n";
+  for (const auto family :
+       {standardFamily, std::string_view("Inter Display"), roundedFamily, symbolFamily}) {
+    rules += "<pattern><patelt name=\"family\"><string>" + std::string(family) +
+             "</string></patelt></pattern>\n";
+  }
+  rules += "</rejectfont></selectfont>\n";
+  if (!parse(config.get(), rules)) return {std::nullopt, refused};
+
+  const auto stale = foldersWithoutCache(config.get(), folders.system);
+  if (std::find(stale.begin(), stale.end(), folders.system) == stale.end()) {
+    std::string fallback = "<dir>" + xmlText(folders.system) + "</dir>\n";
+    if (!stale.empty()) {
+      fallback += "<selectfont><rejectfont>\n";
+      for (const auto& folder : stale) fallback += "<glob>" + xmlText(folder) + "</glob>\n";
+      fallback += "</rejectfont></selectfont>\n";
+    }
+    if (!parse(config.get(), fallback)) return {std::nullopt, refused};
+  }
+  if (FcConfigBuildFonts(config.get()) != FcTrue) return {std::nullopt, refused};
+  for (const auto& file : files) {
+    if (FcConfigAppFontAddFile(config.get(), fc(file)) != FcTrue) {
+      return {std::nullopt,
+              "Le fichier de police « " + file + " » est illisible ; lancez scripts/setup."};
+    }
+  }
+
+  std::unique_ptr<PangoFontMap, GObjectUnref> map{
+      pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT)};
+  if (!map) return {std::nullopt, refused};
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map.get()), config.get());
+  return {Fonts(std::move(config), std::move(map)), {}};
+}
+
+LayoutContext Fonts::context() const {
+  LayoutContext context{pango_font_map_create_context(map_.get())};
+  pango_cairo_context_set_resolution(context.get(), 72);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(context.get(), options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(context.get(), FALSE);
+  pango_context_set_language(context.get(), pango_language_from_string("fr"));
+  pango_context_set_base_dir(context.get(), PANGO_DIRECTION_LTR);
+  return context;
+}
+
+FontDescription Fonts::description(const host::Font& font) {
+  const bool rounded = font.design == host::Font::Design::rounded;
+  return describe(rounded ? roundedFamily : standardFamily, pangoWeight(font.weight), font.size);
+}
+
+FontDescription Fonts::symbolDescription(double size) {
+  return describe(symbolFamily, PANGO_WEIGHT_NORMAL, size);
+}
+
+FontFace Fonts::faceFor(const PangoFontDescription& description, char32_t character) const {
+  const auto context = this->context();
+  std::unique_ptr<PangoFontset, GObjectUnref> fontset{pango_font_map_load_fontset(
+      map_.get(), context.get(), &description, pango_context_get_language(context.get()))};
+  if (!fontset) return {};
+  std::unique_ptr<PangoFont, GObjectUnref> font{
+      pango_fontset_get_font(fontset.get(), static_cast<guint>(character))};
+  if (!font) return {};
+  const FontDescription described{pango_font_describe(font.get())};
+  FontFace face;
+  if (const char* family = pango_font_description_get_family(described.get())) face.family = family;
+  face.weight = static_cast<int>(pango_font_description_get_weight(described.get()));
+  face.hasCharacter = pango_font_has_char(font.get(), static_cast<gunichar>(character)) != FALSE;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(pango_fc_font_get_pattern(PANGO_FC_FONT(font.get())), FC_FILE, 0, &file) ==
+      FcResultMatch) {
+    face.file = reinterpret_cast<const char*>(file);
+  }
+  return face;
+}
+
+}  // namespace toolkit
