@@ -15,6 +15,7 @@
 #include "toolkit/element_reader.hpp"
 #include "toolkit/fonts.hpp"
 #include "toolkit/layout.hpp"
+#include "toolkit/measure_cache.hpp"
 #include "toolkit/pango_measurer.hpp"
 #include "views/crm/vue_alertes.hpp"
 #include "views/crm/vue_espaces.hpp"
@@ -63,6 +64,22 @@ void LireEtDisposer(benchmark::State& etat, const std::string& kind, WidgetFamil
   }
 }
 
+// The same, with the texts remembered across layouts, as a host that draws one entry many times.
+void LireEtDisposerMemorise(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
+  const auto json = host::toJson(vue(kind, famille));
+  const auto polices = toolkit::Fonts::load();
+  if (!polices.fonts) {
+    etat.SkipWithError(polices.error.c_str());
+    return;
+  }
+  const toolkit::PangoMeasurer mesureur(*polices.fonts);
+  const toolkit::MeasureCache memoire(mesureur);
+  for (auto _ : etat) {
+    const auto lu = toolkit::readElement(json);
+    benchmark::DoNotOptimize(toolkit::layoutWidget(*lu.element, famille, memoire));
+  }
+}
+
 void Lire(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
   const auto json = host::toJson(vue(kind, famille));
   for (auto _ : etat) benchmark::DoNotOptimize(toolkit::readElement(json));
@@ -96,6 +113,7 @@ const bool enregistres = [] {
     const auto nom = std::string(w.kind) + "/" + w.nom;
     const std::pair<const char*, void (*)(benchmark::State&, const std::string&, WidgetFamily)>
         mesures[] = {{"LireEtDisposer/", LireEtDisposer},
+                     {"LireEtDisposerMemorise/", LireEtDisposerMemorise},
                      {"Lire/", Lire},
                      {"DisposerSansPango/", DisposerSansPango}};
     for (const auto& [prefixe, fonction] : mesures) {

@@ -6,6 +6,7 @@
 #include "tests/toolkit/disposition.hpp"
 #include "tests/toolkit/mesureur_fixe.hpp"
 #include "toolkit/layout.hpp"
+#include "toolkit/measure_cache.hpp"
 
 namespace toolkit {
 namespace {
@@ -332,6 +333,29 @@ TEST(Disposition, ChaqueTexteMesurePeuDeFois) {
   EXPECT_EQ(layout(arbre, {300.0, 300.0}, {0, 0}, avec, {true}),
             layout(arbre, {300.0, 300.0}, {0, 0}, sans, {false}));
   EXPECT_GT(sans.mesures, 10 * avec.mesures);
+}
+
+// Across layouts, a measurer's answers may be remembered: the same layout, no measuring the second
+// time, and never more answers kept than the bound.
+TEST(Disposition, LaMemoireDesTextesEntreDeuxPasses) {
+  const auto arbre = VStack(HorizontalAlignment::leading, 4,
+                            {Text("aa bb cc").lineLimit(1), Text("dd"), Text("ee ff")})
+                         .font(Font::system(16));
+  MesureurFixe mesureur;
+  const MeasureCache memoire(mesureur);
+  const auto premiere = layout(arbre, {30.0, 100.0}, {0, 0}, memoire);
+  const int mesures = mesureur.mesures;
+  EXPECT_EQ(layout(arbre, {30.0, 100.0}, {0, 0}, memoire), premiere);
+  EXPECT_EQ(mesureur.mesures, mesures);
+  EXPECT_EQ(layout(arbre, {30.0, 100.0}, {0, 0}, MesureurFixe{}), premiere);
+
+  const MeasureCache petite(mesureur, 2);
+  for (const char* texte : {"a", "b", "c", "d", "e"}) {
+    TextStyle style;
+    style.font = Font::system(16);
+    petite.measure({texte, style, {}});
+    EXPECT_LE(petite.size(), 2u);
+  }
 }
 
 TEST(Disposition, Widget) {
