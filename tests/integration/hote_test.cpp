@@ -233,7 +233,8 @@ TEST_F(Hote, LaLigneDeCommande) {
   };
   const Cas erreurs[] = {
       {{},
-       "Donnez une commande : galerie, choix, requete, vue, montrer ou verifier ; voyez "
+       "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, montrer ou verifier "
+       "; voyez "
        "hote-widgets --help."},
       {{"galerie", "--bavard"}, "Argument inattendu : « --bavard » ; voyez hote-widgets --help."},
       {{"vue", "CRMAlertes", "--famille"},
