@@ -50,34 +50,32 @@ host::Element vue(const std::string& kind, WidgetFamily famille) {
       .body();
 }
 
-void LireEtDisposer(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
+// Fonts loaded once; with `memoire`, the texts remembered across layouts, as a host that draws one
+// entry many times.
+void lireEtDisposer(benchmark::State& etat, const std::string& kind, WidgetFamily famille,
+                    bool memoire) {
   const auto json = host::toJson(vue(kind, famille));
   const auto polices = toolkit::Fonts::load();
   if (!polices.fonts) {
     etat.SkipWithError(polices.error.c_str());
     return;
   }
-  const toolkit::PangoMeasurer mesureur(*polices.fonts);
+  const toolkit::PangoMeasurer pango(*polices.fonts);
+  const toolkit::MeasureCache memorise(pango);
+  const toolkit::TextMeasurer& mesureur =
+      memoire ? static_cast<const toolkit::TextMeasurer&>(memorise) : pango;
   for (auto _ : etat) {
     const auto lu = toolkit::readElement(json);
     benchmark::DoNotOptimize(toolkit::layoutWidget(*lu.element, famille, mesureur));
   }
 }
 
-// The same, with the texts remembered across layouts, as a host that draws one entry many times.
+void LireEtDisposer(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
+  lireEtDisposer(etat, kind, famille, false);
+}
+
 void LireEtDisposerMemorise(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
-  const auto json = host::toJson(vue(kind, famille));
-  const auto polices = toolkit::Fonts::load();
-  if (!polices.fonts) {
-    etat.SkipWithError(polices.error.c_str());
-    return;
-  }
-  const toolkit::PangoMeasurer mesureur(*polices.fonts);
-  const toolkit::MeasureCache memoire(mesureur);
-  for (auto _ : etat) {
-    const auto lu = toolkit::readElement(json);
-    benchmark::DoNotOptimize(toolkit::layoutWidget(*lu.element, famille, memoire));
-  }
+  lireEtDisposer(etat, kind, famille, true);
 }
 
 void Lire(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {

@@ -214,6 +214,14 @@ LoadedFonts Fonts::load(const FontFolders& folders) {
       pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT)};
   if (!map) return {std::nullopt, refused};
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map.get()), config.get());
+  // Pango takes a reference to the configuration and never gives it back (it leaks every font
+  // pattern with it); handing it none as the map goes lets Pango release its own.
+  g_object_weak_ref(
+      G_OBJECT(map.get()),
+      [](gpointer, GObject* object) {
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(object), nullptr);
+      },
+      nullptr);
   return {Fonts(std::move(config), std::move(map)), {}};
 }
 
@@ -262,3 +270,9 @@ FontFace Fonts::faceFor(const PangoFontDescription& description, char32_t charac
 }
 
 }  // namespace toolkit
+
+// Under LeakSanitizer: Pango 1.50 and fontconfig keep font patterns and sets for the process's
+// life (its own thread loads a default configuration too); those are the libraries', not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
+}

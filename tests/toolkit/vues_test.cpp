@@ -27,23 +27,11 @@ namespace {
 using namespace host;
 using test::MesureurFixe;
 
-const char* nomFamille(WidgetFamily famille) {
-  switch (famille) {
-    case WidgetFamily::systemSmall:
-      return "systemSmall";
-    case WidgetFamily::systemMedium:
-      return "systemMedium";
-    case WidgetFamily::systemLarge:
-      return "systemLarge";
-  }
-  return "";
-}
-
 // A widget's placeholder view, as the host receives it from the extension and reads it back.
 Element vue(const std::string& kind, WidgetFamily famille) {
   const nlohmann::json requete{{"requete", "vue"},
                                {"kind", kind},
-                               {"famille", nomFamille(famille)},
+                               {"famille", host::protocol::familyName(famille)},
                                {"source", "placeholder"}};
   const auto reponse = host::protocol::answer(crm::WidgetsCRM{}, requete);
   auto lu = readElement(reponse.at("vue"));
@@ -135,7 +123,7 @@ TEST(VuesDisposees, LeContenuEnRetraitDe16) {
   };
   for (const auto& [kind, familles] : widgets) {
     for (const auto famille : familles) {
-      SCOPED_TRACE(std::string(kind) + " " + nomFamille(famille));
+      SCOPED_TRACE(std::string(kind) + " " + host::protocol::familyName(famille));
       const auto widget = layoutWidget(vue(kind, famille), famille, mesureur);
       const auto fonds = tous<node::ContainerBackground>(widget.root);
       ASSERT_EQ(fonds.size(), 1u);
