@@ -115,7 +115,11 @@ toolkit::WidgetLayout disposer(const Json& vue, host::WidgetFamily famille) {
   const auto polices = toolkit::Fonts::load();
   if (!polices.fonts) throw Echec{affichable(polices.error)};
   const toolkit::PangoMeasurer mesureur(*polices.fonts);
-  return toolkit::layoutWidget(*lu.element, famille, mesureur);
+  try {
+    return toolkit::layoutWidget(*lu.element, famille, mesureur);
+  } catch (const toolkit::TooCostly&) {
+    throw Echec{"La vue demande trop de texte à mesurer : elle n’est pas disposée."};
+  }
 }
 
 // "X,Y": a point in widget points, two finite numbers.
@@ -486,9 +490,9 @@ int executerCommande(int argc, char** argv) {
       if (touche) {
         const toolkit::Rect cadre{0, 0, widget.size.width, widget.size.height};
         if (!cadre.contains(*touche)) {
-          throw Echec{"Le point (" + nombreTexte(touche->x) + ", " + nombreTexte(touche->y) +
-                      ") est hors du widget, qui mesure " + nombreTexte(widget.size.width) + " × " +
-                      nombreTexte(widget.size.height) + " points."};
+          throw Echec{"Le point « " + affichable(pointTexte) +
+                      " » est hors du widget, qui mesure " + nombreTexte(widget.size.width) +
+                      " × " + nombreTexte(widget.size.height) + " points."};
         }
         const auto url = toolkit::urlAt(widget, famillePlateforme, *touche);
         std::cout << (url ? affichable(url->text()) : "Une touche en ce point n’ouvre rien.")

@@ -238,6 +238,16 @@ class Reader {
     throw Refusal{"Arbre de vue refusé : " + reason + " (à " + where() + ")."};
   }
 
+  // Every text shown counts towards one budget for the tree: measuring text is what layout
+  // spends its time on.
+  void countText(std::size_t bytes) {
+    textBytes_ += bytes;
+    if (textBytes_ > limits_.treeTextBytes) {
+      refuse("les textes de l’arbre font plus de " + std::to_string(limits_.treeTextBytes) +
+             " octets");
+    }
+  }
+
  private:
   // The depth is checked before the element's own frame, so recursion stops at the bound.
   Element within(const Json& json, std::size_t level) {
@@ -267,6 +277,7 @@ class Reader {
   const TreeLimits& limits_;
   std::vector<Step> path_;
   std::size_t count_ = 0;
+  std::size_t textBytes_ = 0;
 };
 
 // The members of one JSON object, taken one by one and named in refusals with the object's
@@ -283,6 +294,7 @@ class Fields {
 
   const TreeLimits& limits() const { return reader_.limits(); }
   [[noreturn]] void refuse(const std::string& reason) const { reader_.refuse(reason); }
+  void countText(std::size_t bytes) { reader_.countText(bytes); }
   std::string name(std::string_view key) const { return prefix_ + std::string(key); }
 
   const Json* find(std::string_view key) {
@@ -340,6 +352,7 @@ class Fields {
   }
 
   Range length() const { return {0, limits().length}; }
+  // Only a maximum may be unbounded: a minimum or an ideal must be a length.
   Range unbounded() const { return {0, limits().length, false, true}; }
   Range unit() const { return {0, 1}; }
   Range symmetric(double magnitude) const { return {-magnitude, magnitude}; }
@@ -495,6 +508,7 @@ node::Shape shape(Fields& f) {
 node::LazyVGrid grid(Fields& f) {
   node::LazyVGrid grid;
   const Json& columns = f.array("columns", f.limits().gridColumns, "colonnes");
+  if (columns.empty()) f.refuse("« columns » doit compter au moins une colonne");
   for (std::size_t i = 0; i < columns.size(); ++i) {
     auto column = f.object(columns[i], "columns[" + std::to_string(i) + "]");
     column.named("size", gridSizeNames);
@@ -558,7 +572,12 @@ constexpr std::array<Kind, 29> kinds{{
     {"group", Children::any, [](Fields&) -> Node { return node::Group{}; }},
     {"spacer", Children::none,
      [](Fields& f) -> Node { return node::Spacer{f.optionalNumber("minLength", f.length())}; }},
-    {"text", Children::none, [](Fields& f) -> Node { return node::Text{f.text("string")}; }},
+    {"text", Children::none,
+     [](Fields& f) -> Node {
+       auto string = f.text("string");
+       f.countText(string.size());
+       return node::Text{std::move(string)};
+     }},
     {"image", Children::none, [](Fields& f) -> Node { return node::Image{f.text("systemName")}; }},
     {"shape", Children::none, [](Fields& f) -> Node { return shape(f); }},
     {"color", Children::none, [](Fields& f) -> Node { return node::ColorView{f.color("color")}; }},
@@ -572,7 +591,7 @@ constexpr std::array<Kind, 29> kinds{{
      }},
     {"kerning", Children::one,
      [](Fields& f) -> Node {
-       return node::Kerning{f.number("kerning", f.symmetric(f.limits().fontSize))};
+       return node::Kerning{f.number("kerning", f.symmetric(f.limits().kerning))};
      }},
     {"lineLimit", Children::one, [](Fields& f) -> Node { return lineLimit(f); }},
     {"minimumScaleFactor", Children::one,
@@ -596,13 +615,11 @@ constexpr std::array<Kind, 29> kinds{{
      }},
     {"flexibleFrame", Children::one,
      [](Fields& f) -> Node {
-       return node::FlexibleFrame{
-           host::FlexibleFrame{f.optionalNumber("minWidth", f.unbounded()),
-                               f.optionalNumber("idealWidth", f.unbounded()),
-                               f.optionalNumber("maxWidth", f.unbounded()),
-                               f.optionalNumber("minHeight", f.unbounded()),
-                               f.optionalNumber("idealHeight", f.unbounded()),
-                               f.optionalNumber("maxHeight", f.unbounded()), f.alignment()}};
+       return node::FlexibleFrame{host::FlexibleFrame{
+           f.optionalNumber("minWidth", f.length()), f.optionalNumber("idealWidth", f.length()),
+           f.optionalNumber("maxWidth", f.unbounded()), f.optionalNumber("minHeight", f.length()),
+           f.optionalNumber("idealHeight", f.length()),
+           f.optionalNumber("maxHeight", f.unbounded()), f.alignment()}};
      }},
     {"padding", Children::one,
      [](Fields& f) -> Node {

@@ -210,6 +210,10 @@ LoadedFonts Fonts::load(const FontFolders& folders) {
     }
   }
 
+  // Pango's font map loads fontconfig's default configuration in a thread of its own, which
+  // reads the user's settings and scans, and caches, the user's fonts: made the process's
+  // current one first, ours leaves it nothing to load.
+  if (FcConfigSetCurrent(config.get()) != FcTrue) return {std::nullopt, refused};
   std::unique_ptr<PangoFontMap, GObjectUnref> map{
       pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT)};
   if (!map) return {std::nullopt, refused};

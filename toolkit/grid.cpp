@@ -19,13 +19,11 @@ Plan planGrid(const host::node::LazyVGrid& grid, const host::Element& element,
   const auto cells = members(element);
   Environment cellEnvironment = environment;
   cellEnvironment.stack.reset();
-  const auto& columns = grid.columns;
+  // Without columns (never read from the extension), one flexible column, so every cell is placed.
+  const auto columns =
+      grid.columns.empty() ? std::vector<host::GridItem>{host::GridItem::flexible()} : grid.columns;
   const std::size_t count = columns.size();
   Plan plan;
-  if (count == 0) {
-    plan.size = {proposal.width && std::isfinite(*proposal.width) ? *proposal.width : 0, 0};
-    return plan;
-  }
 
   std::vector<double> gaps(count, 0);
   double allGaps = 0;

@@ -5,11 +5,12 @@ namespace {
 
 namespace node = host::node;
 
-// The deepest link whose frame holds the point, searched depth first.
+// The deepest link whose frame holds the point, searched through every subtree: an inner link
+// may overflow the one around it.
 const node::Link* innermostLink(const LaidOut& laidOut, Point point) {
   const node::Link* found = nullptr;
-  if (const auto* link = std::get_if<node::Link>(&laidOut.node)) {
-    if (!laidOut.frame.contains(point)) return nullptr;
+  if (const auto* link = std::get_if<node::Link>(&laidOut.node);
+      link && laidOut.frame.contains(point)) {
     found = link;
   }
   for (const auto& child : laidOut.children) {

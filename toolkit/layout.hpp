@@ -13,6 +13,10 @@
 
 namespace toolkit {
 
+// Thrown when a tree's texts would cost more to measure than any view's do (`measuringBudget`):
+// a hostile tree, refused rather than laid out for minutes.
+struct TooCostly {};
+
 struct LayoutOptions {
   // Each element's answer is remembered per proposal for the pass; off only to show that the
   // memory never changes an answer.
@@ -23,6 +27,8 @@ struct LayoutOptions {
 LaidOut layout(const host::Element& element, Proposal proposal, Point origin,
                const TextMeasurer& measurer, LayoutOptions options = {});
 
+// Both throw `TooCostly` past the measuring budget.
+//
 // A widget's view: its content proposed the widget's size less the margins and centred in it,
 // its container background laid out edge to edge.
 WidgetLayout layoutWidget(const host::Element& view, host::WidgetFamily family,

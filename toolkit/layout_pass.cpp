@@ -1,6 +1,8 @@
 #include "toolkit/layout_pass.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -241,7 +243,18 @@ TextLayout LayoutPass::measure(const Element& element, const TextStyle& style, P
   const auto* text = element.as<node::Text>();
   // One line at most and one at least: no height changes the answer.
   if (style.lineLimit && *style.lineLimit <= 1) proposal.height.reset();
-  const auto ask = [&](Proposal p) { return measurer_.measure({text->string, style, p}); };
+  const auto ask = [&](Proposal p) {
+    const auto shown = shownAtMost(text->string, style, p);
+    // Wrapping a text costs up to the square of its length (long words broken at a narrow
+    // width), setting it on one line only its length: the pass has a budget no view comes near.
+    const auto length = static_cast<double>(shown.size());
+    const bool wraps = p.width && std::isfinite(*p.width);
+    spent_ += wraps ? length * length : length;
+    if (spent_ > measuringBudget) throw TooCostly{};
+    auto layout = measurer_.measure({shown, style, p});
+    if (shown.size() < text->string.size()) layout.truncated = true;
+    return layout;
+  };
   if (!cache_) return ask(proposal);
   const auto remembered = [&](Proposal p) -> const TextLayout& {
     const Key key{&element, p, style.font.size};
@@ -252,8 +265,8 @@ TextLayout LayoutPass::measure(const Element& element, const TextStyle& style, P
   // Room for the whole unwrapped text gives the ideal answer, unless a limit bites: measured once.
   const auto& ideal = remembered({});
   const bool wide = !proposal.width || *proposal.width >= ideal.size.width;
-  const bool tall = !proposal.height || *proposal.height >= ideal.size.height ||
-                    ideal.lines.size() <= 1;
+  const bool tall =
+      !proposal.height || *proposal.height >= ideal.size.height || ideal.lines.size() <= 1;
   if (wide && tall && !ideal.truncated) return ideal;
   // Likewise, lines already wrapped at a width serve any height that holds them all.
   if (proposal.height) {
@@ -264,6 +277,32 @@ TextLayout LayoutPass::measure(const Element& element, const TextStyle& style, P
     }
   }
   return remembered(proposal);
+}
+
+std::string_view shownAtMost(std::string_view string, const TextStyle& style, Proposal proposal) {
+  const double size = style.font.size;
+  if (!(size > 0)) return string;
+  // No character advances more than 1.5 × the size: past a million points, nothing is seen.
+  double characters = std::floor(1e6 / (1.5 * size + std::fabs(style.kerning)));
+  std::optional<double> lines;
+  if (style.lineLimit) lines = *style.lineLimit;
+  if (proposal.height && std::isfinite(*proposal.height)) {
+    const double held = std::floor(*proposal.height / size) + 1;
+    lines = lines ? std::min(*lines, held) : held;
+  }
+  const double advance = 0.1 * size + style.kerning;
+  if (lines && advance > 0 && proposal.width && std::isfinite(*proposal.width)) {
+    characters = std::min(characters, *lines * (std::floor(*proposal.width / advance) + 3));
+  }
+  if (characters >= static_cast<double>(string.size())) return string;
+  // Cut before the first character past that many, counted as UTF-8 characters, not bytes.
+  auto left = static_cast<std::size_t>(characters);
+  for (std::size_t i = 0; i < string.size(); ++i) {
+    if ((static_cast<unsigned char>(string[i]) & 0xC0) != 0x80 && left-- == 0) {
+      return string.substr(0, i);
+    }
+  }
+  return string;
 }
 
 Plan planImage(const Environment& environment) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -84,7 +85,21 @@ class LayoutPass {
   bool cache_;
   std::unordered_map<Key, Size, KeyHash> sizes_;
   std::unordered_map<Key, TextLayout, KeyHash> texts_;
+  double spent_ = 0;  // on measuring, in units of `measuringBudget`
 };
+
+// What layout may spend measuring text in one pass: each text handed to the measurer costs the
+// square of its length in bytes when wrapped at a width, its length when set on one line. One
+// wrapped text of 2048 bytes with no limit on its lines takes it all; a view's texts, which
+// always limit their lines or are short, never come near.
+inline constexpr double measuringBudget = 2048.0 * 2048;
+
+// The start of `string` beyond which nothing can be shown at `proposal`: a limited number of
+// lines (the line limit, or what the proposed height holds at lines no shorter than the size),
+// each holding no more characters than its width allows at a tenth of the size each, plus the
+// kerning; and never more than a million points of text, which also keeps the measurer's own
+// integers from overflowing.
+std::string_view shownAtMost(std::string_view string, const TextStyle& style, Proposal proposal);
 
 // The children of a stack or a grid, with groups and for-eaches spliced in, in order.
 std::vector<const host::Element*> members(const host::Element& container);

@@ -29,8 +29,16 @@ TextLayout MeasureCache::measure(const TextRequest& request) const {
   Key key{std::string(request.string), request.style, request.proposal};
   if (const auto found = answers_.find(key); found != answers_.end()) return found->second;
   auto answer = measurer_.measure(request);
-  if (answers_.size() >= capacity_) answers_.clear();
-  answers_.emplace(std::move(key), answer);
+  std::size_t bytes = key.string.size();
+  for (const auto& line : answer.lines) bytes += line.text.size() + sizeof line;
+  if (answers_.size() >= capacity_ || held_ + bytes > bytes_) {
+    answers_.clear();
+    held_ = 0;
+  }
+  if (bytes <= bytes_) {
+    held_ += bytes;
+    answers_.emplace(std::move(key), answer);
+  }
   return answer;
 }
 

@@ -15,8 +15,10 @@ namespace toolkit {
 
 class MeasureCache final : public TextMeasurer {
  public:
-  explicit MeasureCache(const TextMeasurer& measurer, std::size_t capacity = 2048)
-      : measurer_(measurer), capacity_(capacity) {}
+  // At most `capacity` answers, holding at most `bytes` of text between them.
+  explicit MeasureCache(const TextMeasurer& measurer, std::size_t capacity = 2048,
+                        std::size_t bytes = std::size_t{4} << 20)
+      : measurer_(measurer), capacity_(capacity), bytes_(bytes) {}
 
   TextLayout measure(const TextRequest& request) const override;
 
@@ -35,6 +37,8 @@ class MeasureCache final : public TextMeasurer {
 
   const TextMeasurer& measurer_;
   std::size_t capacity_;
+  std::size_t bytes_;
+  mutable std::size_t held_ = 0;  // bytes of text held
   mutable std::unordered_map<Key, TextLayout, KeyHash> answers_;
 };
 

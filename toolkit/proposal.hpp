@@ -21,7 +21,7 @@ struct Proposal {
   std::optional<double> width;
   std::optional<double> height;
 
-  static Proposal unspecified() { return {}; }
+  static Proposal ideal() { return {}; }
   static Proposal zero() { return {0.0, 0.0}; }
   static Proposal infinite() { return {host::infinity, host::infinity}; }
   static Proposal of(Size size) { return {size.width, size.height}; }

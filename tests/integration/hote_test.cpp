@@ -401,8 +401,8 @@ TEST_F(Hote, DisposerEtToucher) {
     EXPECT_EQ(resultat.sortie, url) << point;
   }
   const std::pair<const char*, std::string> erreurs[] = {
-      {"364.5,10", "Le point (364.5, 10) est hors du widget, qui mesure 364 × 170 points."},
-      {"-1,10", "Le point (-1, 10) est hors du widget, qui mesure 364 × 170 points."},
+      {"364.0001,10", "Le point « 364.0001,10 » est hors du widget, qui mesure 364 × 170 points."},
+      {"-1,10", "Le point « -1,10 » est hors du widget, qui mesure 364 × 170 points."},
       {"4x", "Le point « 4x » de --a n’est pas de la forme X,Y (deux nombres, en points)."},
       {"nan,1", "Le point « nan,1 » de --a n’est pas de la forme X,Y (deux nombres, en points)."},
   };
@@ -438,9 +438,16 @@ TEST_F(Hote, UnArbreHostile) {
        "i=0; while [ $i -lt 5000 ]; do printf ',{\"kind\":\"spacer\"}'; i=$((i+1)); done; printf "
        "']}'",
        "Arbre de vue refusé : l’arbre a plus de 4096 éléments"},
-      {"printf '{\"kind\":\"text\",\"string\":\"'; i=0; while [ $i -lt 5000 ]; do printf a; "
-       "i=$((i+1)); done; printf '\"}'",
-       "Arbre de vue refusé : « string » a plus de 4096 octets (à vue)."},
+      {"printf '{\"kind\":\"text\",\"string\":\"'; i=0; while [ $i -lt 6600 ]; do printf "
+       "aaaaaaaaaa; i=$((i+1)); done; printf '\"}'",
+       "Arbre de vue refusé : « string » a plus de 65536 octets (à vue)."},
+      // Long words wrapped at every width, lines unlimited: refused before Pango spends minutes.
+      {"printf '{\"kind\":\"fixedSize\",\"horizontal\":false,\"vertical\":true,\"children\":"
+       "[{\"kind\":\"hstack\",\"alignment\":\"center\",\"children\":['; j=0; while [ $j -lt "
+       "6 ]; do [ $j -gt 0 ] && printf ,; printf '{\"kind\":\"text\",\"string\":\"'; i=0; "
+       "while [ $i -lt 4000 ]; do printf a; i=$((i+1)); done; printf '\"}'; j=$((j+1)); done; "
+       "printf ']}]}'",
+       "La vue demande trop de texte à mesurer : elle n’est pas disposée."},
   };
   for (const auto& [arbre, message] : cas) {
     std::ofstream(bin / "widgets-crm", std::ios::trunc) << "#!/bin/sh\nread l\n"

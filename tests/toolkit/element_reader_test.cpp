@@ -208,8 +208,22 @@ TEST(LectureArbre, UnArbreHostileEstRefuseEnUnePhrase) {
        "Arbre de vue refusé : « factor » doit être un nombre plus grand que 0 et au plus 1, pas 0 "
        "(à vue)."},
       {"police démesurée", R"({"kind":"font","size":2000,"children":[)" + text + "]}",
-       "Arbre de vue refusé : « size » doit être un nombre plus grand que 0 et au plus 1000, pas "
+       "Arbre de vue refusé : « size » doit être un nombre plus grand que 0 et au plus 200, pas "
        "2000 (à vue)."},
+      {"approche démesurée", R"({"kind":"kerning","kerning":-101,"children":[)" + text + "]}",
+       "Arbre de vue refusé : « kerning » doit être un nombre de -100 à 100, pas -101 (à vue)."},
+      {"minimum infini",
+       R"({"kind":"flexibleFrame","minWidth":"infinity","alignment":"center",)"
+       R"("children":[)" +
+           text + "]}",
+       "Arbre de vue refusé : « minWidth » doit être un nombre fini, pas « infinity » (à vue)."},
+      {"taille idéale infinie",
+       R"({"kind":"flexibleFrame","idealHeight":"infinity","alignment":"center","children":[)" +
+           text + "]}",
+       "Arbre de vue refusé : « idealHeight » doit être un nombre fini, pas « infinity » (à vue)."},
+      {"grille sans colonnes",
+       R"({"kind":"lazyVGrid","columns":[],"alignment":"center","children":[)" + text + "]}",
+       "Arbre de vue refusé : « columns » doit compter au moins une colonne (à vue)."},
       {"graisse inconnue",
        R"({"kind":"font","size":12,"weight":"ultra","children":[)" + text + "]}",
        "Arbre de vue refusé : valeur inconnue « ultra » pour « weight » (regular, semibold, bold, "
@@ -278,12 +292,12 @@ TEST(LectureArbre, UnArbreHostileEstRefuseEnUnePhrase) {
        "vue.children[0].children[0]….children[0].children[0].children[0].children[0])."},
       {"trop d’éléments", spacers(5000),
        "Arbre de vue refusé : l’arbre a plus de 4096 éléments (à vue.children[4095])."},
-      {"texte trop long", R"({"kind":"text","string":")" + std::string(5000, 'a') + R"("})",
-       "Arbre de vue refusé : « string » a plus de 4096 octets (à vue)."},
+      {"texte trop long", R"({"kind":"text","string":")" + std::string(65537, 'a') + R"("})",
+       "Arbre de vue refusé : « string » a plus de 65536 octets (à vue)."},
       {"libellé trop long",
-       padded(R"({"kind":"accessibilityLabel","label":")" + std::string(4097, 'a') +
+       padded(R"({"kind":"accessibilityLabel","label":")" + std::string(65537, 'a') +
               R"(","children":[)" + text + "]}"),
-       "Arbre de vue refusé : « label » a plus de 4096 octets (à vue.children[0])."},
+       "Arbre de vue refusé : « label » a plus de 65536 octets (à vue.children[0])."},
   };
   for (const auto& [name, json, sentence] : cases) {
     const auto read = readElement(Json::parse(json));
@@ -319,8 +333,12 @@ TEST(LectureArbre, UnTexteNonUtf8OuUnNombreNonFiniEstRefuse) {
 
 // Each bound takes exactly its number and says it when crossed.
 TEST(LectureArbre, ChaqueBorneAdmetSaValeurEtRefuseAuDela) {
-  const TreeLimits limits{
-      .depth = 3, .elements = 5, .textBytes = 4, .gridColumns = 2, .dashEntries = 2};
+  const TreeLimits limits{.depth = 3,
+                          .elements = 5,
+                          .textBytes = 4,
+                          .treeTextBytes = 6,
+                          .gridColumns = 2,
+                          .dashEntries = 2};
   const auto text = [](const std::string& string) {
     return R"({"kind":"text","string":")" + string + R"("})";
   };
@@ -362,6 +380,9 @@ TEST(LectureArbre, ChaqueBorneAdmetSaValeurEtRefuseAuDela) {
        "l’arbre a plus de 5 éléments (à vue.children[2].children[0])"},
       {"octets d’un texte", text("ét\\u0021"), text("été"),
        "« string » a plus de 4 octets (à vue)"},
+      {"octets de tous les textes", group(3),
+       R"({"kind":"group","children":[)" + text("abcd") + "," + text("abc") + "]}",
+       "les textes de l’arbre font plus de 6 octets (à vue.children[1])"},
       {"colonnes", grid(2), grid(3), "« columns » a plus de 2 colonnes (à vue)"},
       {"tirets", dash("1,2"), dash("1,2,3"), "« stroke.dash » a plus de 2 tirets (à vue)"},
   };

@@ -350,12 +350,76 @@ TEST(Disposition, LaMemoireDesTextesEntreDeuxPasses) {
   EXPECT_EQ(layout(arbre, {30.0, 100.0}, {0, 0}, MesureurFixe{}), premiere);
 
   const MeasureCache petite(mesureur, 2);
-  for (const char* texte : {"a", "b", "c", "d", "e"}) {
+  const MeasureCache etroite(mesureur, 100, 700);
+  const std::string longue(150, 'x');
+  for (const std::string texte : {"a", "b", "c", "d", "e"}) {
     TextStyle style;
     style.font = Font::system(16);
     petite.measure({texte, style, {}});
     EXPECT_LE(petite.size(), 2u);
+    etroite.measure({texte + longue, style, {}});
+    EXPECT_LE(etroite.size(), 1u);
   }
+}
+
+// A long text from outside is never measured whole: only what could be shown reaches the
+// measurer, and wrapping texts of thousands of characters with no limit on their lines is refused.
+TEST(Disposition, UnTexteDemesureEstBorne) {
+  class Enregistreur final : public TextMeasurer {
+   public:
+    TextLayout measure(const TextRequest& request) const override {
+      plusLong = std::max(plusLong, request.string.size());
+      return fixe.measure(request);
+    }
+    MesureurFixe fixe;
+    mutable std::size_t plusLong = 0;
+  };
+  struct CasLong {
+    const char* nom;
+    Element arbre;
+    std::vector<std::string> lignes;
+    std::size_t auPlus;  // bytes handed to the measurer
+  };
+  const CasLong cas[] = {
+      {"une ligne de 4000 caractères sans espace",
+       Text(std::string(4000, 'a')).lineLimit(1),
+       {"aaaa…"},
+       4000},
+      {"coupée entre deux caractères, jamais dans un",
+       Text([] {
+         std::string e;
+         for (int i = 0; i < 4000; ++i) e += "é";
+         return e;
+       }())
+           .lineLimit(1),
+       {"éééé…"},
+       8000},
+      {"dans une pile : le minimum ne mesure que quelques caractères",
+       HStack(VerticalAlignment::center, 0, {Text(std::string(60000, 'b')).lineLimit(2)}),
+       {"bbbb…"},
+       60000},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const Enregistreur mesureur;
+    auto racine = layout(Element(c.arbre).font(Font::system(16)), {40.0, 100.0}, {0, 0}, mesureur);
+    const LaidOut* feuille = &racine;
+    while (!feuille->text) feuille = &feuille->children.at(0);
+    std::vector<std::string> lignes;
+    for (const auto& ligne : feuille->text->lines) lignes.push_back(ligne.text);
+    EXPECT_EQ(lignes, c.lignes);
+    EXPECT_TRUE(feuille->text->truncated);
+    // The ideal width is the only measure of the whole text (a single line costs its length).
+    EXPECT_LE(mesureur.plusLong, c.auPlus);
+  }
+  const auto sansLimite = [](std::size_t longueur) {
+    return VStack(HorizontalAlignment::leading, 0,
+                  {Text(std::string(longueur, 'c')), Text(std::string(longueur, 'd'))})
+        .fixedSize(false, true)
+        .font(Font::system(16));
+  };
+  EXPECT_NO_THROW(layout(sansLimite(1000), {40.0, 100.0}, {0, 0}, MesureurFixe{}));
+  EXPECT_THROW(layout(sansLimite(3000), {40.0, 100.0}, {0, 0}, MesureurFixe{}), TooCostly);
 }
 
 TEST(Disposition, Widget) {

@@ -100,12 +100,14 @@ TEST(Polices, LesSymbolesSontDansMaterialIcons) {
   }
 }
 
-// What is in a folder: each file's name, size and time of last change.
+// What is in a folder and below: each file's path, size and time of last change.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> contenu(
     const fs::path& dossier) {
   std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> fichiers;
-  for (const auto& fichier : fs::directory_iterator(dossier)) {
-    fichiers[fichier.path().filename().string()] = {fichier.file_size(), fichier.last_write_time()};
+  for (const auto& fichier : fs::recursive_directory_iterator(dossier)) {
+    if (!fichier.is_regular_file()) continue;
+    fichiers[fichier.path().lexically_relative(dossier).string()] = {fichier.file_size(),
+                                                                     fichier.last_write_time()};
   }
   return fichiers;
 }
@@ -156,6 +158,22 @@ TEST(Polices, LeDossierDuSystemeNeSertQuEnSecoursEtSansEcrire) {
   fs::create_directory(cache);
   EXPECT_FALSE(charger(dossiers).faceFor(*texte, cavalier).hasCharacter);
   EXPECT_TRUE(fs::is_empty(cache));
+}
+
+// Pango's font map has fontconfig load its default configuration in a thread of its own, which
+// reads the user's settings and scans, and caches, the user's folders: once the toolkit's fonts
+// are loaded, the configuration anything in the process gets is the toolkit's.
+TEST(Polices, LaConfigurationDuProcessusEstCelleDeLaBoiteAOutils) {
+  const auto polices = charger();
+  FcStrList* dossiers = FcConfigGetFontDirs(nullptr);
+  ASSERT_NE(dossiers, nullptr);
+  std::vector<std::string> ailleurs;
+  while (const FcChar8* dossier = FcStrListNext(dossiers)) {
+    const std::string chemin(reinterpret_cast<const char*>(dossier));
+    if (!chemin.starts_with(FontFolders::standard().system)) ailleurs.push_back(chemin);
+  }
+  FcStrListDone(dossiers);
+  EXPECT_EQ(ailleurs, std::vector<std::string>{});
 }
 
 TEST(Polices, UnFichierManquantOuIllisibleEstDitEnFrancais) {

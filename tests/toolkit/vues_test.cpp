@@ -228,5 +228,48 @@ TEST(VuesDisposees, CeQuOuvreUneTouche) {
   }
 }
 
+// Links laid over one another: the innermost under the finger wins, even where it overflows the
+// link around it; the small size opens only the widget's URL.
+TEST(VuesDisposees, LeLienLePlusInterieur) {
+  const auto url = [](const char* texte) { return *URL::fromString(texte); };
+  const auto lien = [&](const char* texte, Element etiquette) {
+    return Link(url(texte), etiquette);
+  };
+  // A 100 × 20 link at the content's corner (16, 16); over its leading part, a 40 × 60 link
+  // centred on it vertically, so reaching 20 points above and below it.
+  const auto dessus = lien("a://dedans", Element(Color::white).frame(40, 60));
+  const auto vue =
+      VStack(HorizontalAlignment::leading, 0,
+             {lien("a://dehors", Element(Color::white).frame(100, 20))
+                  .overlay(dessus, Alignment::leading),
+              Spacer()})
+          .frame(FlexibleFrame{
+              .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+  const MesureurFixe mesureur;
+  const std::tuple<const char*, WidgetFamily, Point, std::optional<std::string>> cas[] = {
+      {"sur les deux liens", WidgetFamily::systemMedium, {20, 20}, "a://dedans"},
+      {"sous le lien extérieur, sur l’intérieur qui déborde",
+       WidgetFamily::systemMedium,
+       {20, 50},
+       "a://dedans"},
+      {"sur le seul lien extérieur", WidgetFamily::systemMedium, {100, 20}, "a://dehors"},
+      {"au bord du lien extérieur", WidgetFamily::systemMedium, {116, 36}, "a://dehors"},
+      {"hors de tout lien", WidgetFamily::systemMedium, {200, 100}, "a://widget"},
+      {"le petit widget n’ouvre que son adresse",
+       WidgetFamily::systemSmall,
+       {20, 20},
+       "a://widget"},
+  };
+  for (const auto& [nom, famille, point, attendu] : cas) {
+    SCOPED_TRACE(nom);
+    const auto widget = layoutWidget(Element(vue).widgetURL(url("a://widget")), famille, mesureur);
+    const auto ouvert = urlAt(widget, famille, point);
+    ASSERT_TRUE(ouvert);
+    EXPECT_EQ(ouvert->text(), *attendu);
+  }
+  const auto sansAdresse = layoutWidget(vue, WidgetFamily::systemMedium, mesureur);
+  EXPECT_FALSE(urlAt(sansAdresse, WidgetFamily::systemMedium, {200, 100}));
+}
+
 }  // namespace
 }  // namespace toolkit
