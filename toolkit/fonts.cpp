@@ -276,7 +276,17 @@ FontFace Fonts::faceFor(const PangoFontDescription& description, char32_t charac
 }  // namespace toolkit
 
 // Under LeakSanitizer: Pango 1.50 and fontconfig keep font patterns and sets for the process's
-// life (its own thread loads a default configuration too); those are the libraries', not ours.
+// life, and the toolkit's configuration stays the process's current one; those are not leaks of
+// ours, and saying so on the error output would mix with the host's own messages.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
+// Under ThreadSanitizer: Pango waits for its fontconfig thread with glib's own locks, which the
+// sanitizer cannot see inside libraries it did not instrument.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libpangoft2-1.0.so\nrace:libfontconfig.so\n";
 }
