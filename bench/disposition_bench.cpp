@@ -4,57 +4,26 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "host/element_json.hpp"
-#include "host/environment.hpp"
-#include "model/date.hpp"
-#include "model/lecture.hpp"
 #include "tests/toolkit/mesureur_fixe.hpp"
+#include "tests/toolkit/vue_exemple.hpp"
 #include "toolkit/element_reader.hpp"
 #include "toolkit/fonts.hpp"
 #include "toolkit/layout.hpp"
 #include "toolkit/measure_cache.hpp"
 #include "toolkit/pango_measurer.hpp"
-#include "views/crm/vue_alertes.hpp"
-#include "views/crm/vue_espaces.hpp"
-#include "views/crm/vue_programme.hpp"
-#include "views/space/vue_chiffre.hpp"
-#include "views/space/vue_widget.hpp"
 
 namespace {
 
 using host::WidgetFamily;
 
-// The view of the example's first entry, read 10 minutes after it was written.
-host::Element vue(const std::string& kind, WidgetFamily famille) {
-  const auto lu = crm::lire(WCRM_EXEMPLE);
-  const auto& instantane = std::get<crm::Instantane>(lu);
-  const auto date = crm::lireDate(instantane.misAJourLe).value() + std::chrono::minutes{10};
-  const crm::EntreeCRM crm{date, instantane, false};
-  const host::EnvironmentValues environnement{famille};
-  if (kind == "CRMEspace") {
-    crm::Etat etat{crm::Etat::donnees{instantane.espaces->at(0), *instantane.programme, false,
-                                      crm::lireDate(instantane.misAJourLe), false}};
-    return withEnvironment(crm::VueWidget{crm::Entree{date, std::move(etat)}}, environnement)
-        .body();
-  }
-  if (kind == "CRMProgramme") return withEnvironment(crm::VueProgramme{crm}, environnement).body();
-  if (kind == "CRMEspaces") return withEnvironment(crm::VueEspaces{crm}, environnement).body();
-  if (kind == "CRMAlertes") return withEnvironment(crm::VueAlertes{crm}, environnement).body();
-  const auto& espace = instantane.espaces->at(1);
-  return withEnvironment(crm::VueChiffre{crm::EntreeChiffre{
-                             date, crm, espace.code + "|" + espace.chiffres.at(0).libelle}},
-                         environnement)
-      .body();
-}
-
 // Fonts loaded once; with `memoire`, the texts remembered across layouts, as a host that draws one
 // entry many times.
 void lireEtDisposer(benchmark::State& etat, const std::string& kind, WidgetFamily famille,
                     bool memoire) {
-  const auto json = host::toJson(vue(kind, famille));
+  const auto json = host::toJson(toolkit::test::vueExemple(kind, famille));
   const auto polices = toolkit::Fonts::load();
   if (!polices.fonts) {
     etat.SkipWithError(polices.error.c_str());
@@ -79,12 +48,12 @@ void LireEtDisposerMemorise(benchmark::State& etat, const std::string& kind, Wid
 }
 
 void Lire(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
-  const auto json = host::toJson(vue(kind, famille));
+  const auto json = host::toJson(toolkit::test::vueExemple(kind, famille));
   for (auto _ : etat) benchmark::DoNotOptimize(toolkit::readElement(json));
 }
 
 void DisposerSansPango(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
-  const auto arbre = vue(kind, famille);
+  const auto arbre = toolkit::test::vueExemple(kind, famille);
   const toolkit::test::MesureurFixe mesureur;
   for (auto _ : etat) benchmark::DoNotOptimize(toolkit::layoutWidget(arbre, famille, mesureur));
 }

@@ -9,13 +9,8 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// Whole numbers are written without a fraction, infinities as words (JSON has no infinity).
 ordered_json nombre(double valeur) {
-  if (std::isinf(valeur)) return valeur > 0 ? "infinity" : "-infinity";
-  if (std::trunc(valeur) == valeur && std::fabs(valeur) < 1e15) {
-    return static_cast<std::int64_t>(valeur);
-  }
-  return valeur;
+  return jsonNumber(valeur);
 }
 
 std::string_view nom(HorizontalAlignment alignment) {
@@ -277,6 +272,15 @@ struct Parametres {
 };
 
 }  // namespace
+
+// JSON has no infinity.
+ordered_json jsonNumber(double value) {
+  if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
+  if (std::trunc(value) == value && std::fabs(value) < 1e15) {
+    return static_cast<std::int64_t>(value);
+  }
+  return value;
+}
 
 ordered_json toJson(const Element& element) {
   ordered_json json = ordered_json::object();

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host/widget_bundle.hpp"
 #include "model/date.hpp"
 #include "model/heure.hpp"
 #include "model/lecture.hpp"
@@ -63,12 +64,6 @@ std::string familleHote(const std::string& famille) {
   if (famille == "medium") return "systemMedium";
   if (famille == "large") return "systemLarge";
   throw Echec{"Taille inconnue : « " + affichable(famille) + " » (small, medium ou large)."};
-}
-
-host::WidgetFamily familleToolkit(const std::string& familleHote) {
-  if (familleHote == "systemSmall") return host::WidgetFamily::systemSmall;
-  if (familleHote == "systemMedium") return host::WidgetFamily::systemMedium;
-  return host::WidgetFamily::systemLarge;
 }
 
 std::string apparenceHote(const std::string& apparence) {
@@ -485,7 +480,8 @@ int executerCommande(int argc, char** argv) {
     const auto touche = sous == toucherCmd ? std::optional(point(pointTexte)) : std::nullopt;
     reponse = demander(session, message);
     if (sous != vueCmd) {
-      const auto famillePlateforme = familleToolkit(familleDemandee);
+      // Checked by familleHote before the extension started.
+      const auto famillePlateforme = *host::protocol::family(familleDemandee);
       const auto widget = disposer(reponse.at("vue"), famillePlateforme);
       if (touche) {
         const toolkit::Rect cadre{0, 0, widget.size.width, widget.size.height};

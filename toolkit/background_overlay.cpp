@@ -21,12 +21,8 @@ Plan decorate(host::Alignment alignment, const host::Element& content, const hos
   const Size space = area ? area->size() : plan.size;
   const auto offered = Proposal::of(space);
   const auto size = pass.sizeOf(content, contentEnvironment, offered);
-  plan.children.push_back({&content,
-                           contentEnvironment,
-                           offered,
-                           {aligned(space.width, size.width, alignment.horizontal),
-                            aligned(space.height, size.height, alignment.vertical)},
-                           area.has_value()});
+  plan.children.push_back(
+      {&content, contentEnvironment, offered, aligned(space, size, alignment), area.has_value()});
   return plan;
 }
 

@@ -18,14 +18,14 @@ namespace toolkit {
 // Bounds on a tree read from the extension, far above what any view builds.
 struct TreeLimits {
   // Work: the reader never recurses deeper than `depth` nor reads more than `elements`.
-  std::size_t depth = 64;             // levels of elements, the root being 1, contents included
-  std::size_t elements = 4096;        // elements in all, contents included
+  std::size_t depth = 64;       // levels of elements, the root being 1, contents included
+  std::size_t elements = 4096;  // elements in all, contents included
   // Bytes of one text, label, symbol name or URL: far more than a widget shows, so that a long
   // text from the snapshot is cut when laid out, not refused.
   std::size_t textBytes = 65536;
   std::size_t treeTextBytes = 262144;  // bytes of all the texts shown
-  std::size_t gridColumns = 32;       // columns of one lazy grid
-  std::size_t dashEntries = 32;       // entries of one stroke's dash pattern
+  std::size_t gridColumns = 32;        // columns of one lazy grid
+  std::size_t dashEntries = 32;        // entries of one stroke's dash pattern
 
   // Values: larger ones are mistakes or attacks, never a layout.
   double length = 1e6;  // points: sizes, spacings, paddings, radii, line widths, dashes

@@ -44,12 +44,8 @@ Plan planFlexibleFrame(const host::FlexibleFrame& frame, const host::Element& el
   plan.size = {chosen(proposal.width, child.width, horizontal),
                chosen(proposal.height, child.height, vertical)};
   if (!element.children().empty()) {
-    plan.children.push_back({&element.children().front(),
-                             environment,
-                             toChild,
-                             {aligned(plan.size.width, child.width, frame.alignment.horizontal),
-                              aligned(plan.size.height, child.height, frame.alignment.vertical)},
-                             false});
+    plan.children.push_back({&element.children().front(), environment, toChild,
+                             aligned(plan.size, child, frame.alignment), false});
   }
   return plan;
 }

@@ -16,12 +16,8 @@ Plan planFrame(const host::node::Frame& frame, const host::Element& element,
   }
   plan.size = {frame.width.value_or(child.width), frame.height.value_or(child.height)};
   if (!element.children().empty()) {
-    plan.children.push_back({&element.children().front(),
-                             environment,
-                             offered,
-                             {aligned(plan.size.width, child.width, frame.alignment.horizontal),
-                              aligned(plan.size.height, child.height, frame.alignment.vertical)},
-                             false});
+    plan.children.push_back({&element.children().front(), environment, offered,
+                             aligned(plan.size, child, frame.alignment), false});
   }
   return plan;
 }

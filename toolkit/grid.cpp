@@ -20,8 +20,9 @@ Plan planGrid(const host::node::LazyVGrid& grid, const host::Element& element,
   Environment cellEnvironment = environment;
   cellEnvironment.stack.reset();
   // Without columns (never read from the extension), one flexible column, so every cell is placed.
-  const auto columns =
-      grid.columns.empty() ? std::vector<host::GridItem>{host::GridItem::flexible()} : grid.columns;
+  std::vector<host::GridItem> oneColumn;
+  if (grid.columns.empty()) oneColumn.push_back(host::GridItem::flexible());
+  const auto& columns = grid.columns.empty() ? oneColumn : grid.columns;
   const std::size_t count = columns.size();
   Plan plan;
 

@@ -1,7 +1,5 @@
 #include "toolkit/laid_out_json.hpp"
 
-#include <cmath>
-#include <cstdint>
 #include <type_traits>
 
 #include "host/element_json.hpp"
@@ -10,15 +8,6 @@ namespace toolkit {
 namespace {
 
 using nlohmann::ordered_json;
-
-// As in element trees: whole numbers without a fraction.
-ordered_json number(double value) {
-  if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
-  if (std::trunc(value) == value && std::fabs(value) < 1e15) {
-    return static_cast<std::int64_t>(value);
-  }
-  return value;
-}
 
 // The node's kind and parameters; a decoration's content is a child here, not a parameter.
 ordered_json parameters(const host::Element::Node& node) {
@@ -41,20 +30,20 @@ ordered_json parameters(const host::Element::Node& node) {
 
 ordered_json toJson(const LaidOut& laidOut) {
   auto json = parameters(laidOut.node);
-  json["frame"] = {{"x", number(laidOut.frame.x)},
-                   {"y", number(laidOut.frame.y)},
-                   {"width", number(laidOut.frame.width)},
-                   {"height", number(laidOut.frame.height)}};
+  json["frame"] = {{"x", host::jsonNumber(laidOut.frame.x)},
+                   {"y", host::jsonNumber(laidOut.frame.y)},
+                   {"width", host::jsonNumber(laidOut.frame.width)},
+                   {"height", host::jsonNumber(laidOut.frame.height)}};
   if (laidOut.text) {
     auto lines = ordered_json::array();
     for (const auto& line : laidOut.text->lines) {
       lines.push_back({{"text", line.text},
-                       {"x", number(line.x)},
-                       {"baseline", number(line.baseline)},
-                       {"width", number(line.width)}});
+                       {"x", host::jsonNumber(line.x)},
+                       {"baseline", host::jsonNumber(line.baseline)},
+                       {"width", host::jsonNumber(line.width)}});
     }
     json["lines"] = std::move(lines);
-    json["fontSize"] = number(laidOut.text->fontSize);
+    json["fontSize"] = host::jsonNumber(laidOut.text->fontSize);
     json["truncated"] = laidOut.text->truncated;
   }
   if (!laidOut.children.empty()) {
@@ -66,9 +55,9 @@ ordered_json toJson(const LaidOut& laidOut) {
 }
 
 ordered_json toJson(const WidgetLayout& widget) {
-  return {{"width", number(widget.size.width)},
-          {"height", number(widget.size.height)},
-          {"margin", number(widget.margin)},
+  return {{"width", host::jsonNumber(widget.size.width)},
+          {"height", host::jsonNumber(widget.size.height)},
+          {"margin", host::jsonNumber(widget.margin)},
           {"root", toJson(widget.root)}};
 }
 

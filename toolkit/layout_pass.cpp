@@ -117,6 +117,11 @@ double aligned(double space, double child, host::VerticalAlignment alignment) {
   return 0;
 }
 
+Point aligned(Size space, Size child, host::Alignment alignment) {
+  return {aligned(space.width, child.width, alignment.horizontal),
+          aligned(space.height, child.height, alignment.vertical)};
+}
+
 Size LayoutPass::sizeOf(const Element& element, const Environment& environment, Proposal proposal) {
   if (!cache_) return plan(element, environment, proposal).size;
   const Key key{&element, proposal, 0};

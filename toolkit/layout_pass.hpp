@@ -107,6 +107,8 @@ std::vector<const host::Element*> members(const host::Element& container);
 // Where a child of size `child` goes inside `space` along one axis.
 double aligned(double space, double child, host::HorizontalAlignment alignment);
 double aligned(double space, double child, host::VerticalAlignment alignment);
+// Where a child of size `child` goes inside `space` on both axes.
+Point aligned(Size space, Size child, host::Alignment alignment);
 
 // The rules, one file each.
 Plan planStack(const host::Element& stack, Axis axis, const Environment& environment,

@@ -10,6 +10,7 @@
 #include "model/lecture.hpp"
 #include "tests/toolkit/disposition.hpp"
 #include "tests/toolkit/mesureur_fixe.hpp"
+#include "tests/toolkit/vue_exemple.hpp"
 #include "timeline/json_entrees.hpp"
 #include "toolkit/element_reader.hpp"
 #include "toolkit/hit_test.hpp"
@@ -153,21 +154,6 @@ TEST(VuesDisposees, LesTuilesDuWidgetMoyen) {
   }
 }
 
-// The example snapshot's overview space and programme, read 10 minutes before `date`.
-Element vueExemple(const char* kind, WidgetFamily famille) {
-  const auto lu = crm::lire(WCRM_EXEMPLE);
-  const auto& instantane = std::get<crm::Instantane>(lu);
-  const auto releve = crm::lireDate(instantane.misAJourLe).value();
-  const auto date = releve + std::chrono::minutes{10};
-  if (std::string_view(kind) == "CRMProgramme") {
-    return withEnvironment(crm::VueProgramme{crm::EntreeCRM{date, instantane, false}}, {famille})
-        .body();
-  }
-  crm::Etat etat{
-      crm::Etat::donnees{instantane.espaces->at(0), *instantane.programme, false, releve, false}};
-  return withEnvironment(crm::VueWidget{crm::Entree{date, std::move(etat)}}, {famille}).body();
-}
-
 TEST(VuesDisposees, CeQuOuvreUneTouche) {
   const MesureurFixe mesureur;
   const auto lien = [](const char* chemin) {
@@ -221,7 +207,7 @@ TEST(VuesDisposees, CeQuOuvreUneTouche) {
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
-    const auto widget = layoutWidget(vueExemple(c.kind, c.famille), c.famille, mesureur);
+    const auto widget = layoutWidget(test::vueExemple(c.kind, c.famille), c.famille, mesureur);
     const auto url = urlAt(widget, c.famille, c.point);
     ASSERT_TRUE(url);
     EXPECT_EQ(url->text(), c.url);

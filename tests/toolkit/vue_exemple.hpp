@@ -1,0 +1,43 @@
+#pragma once
+
+// A widget's view of the example snapshot's first entry, read 10 minutes after the snapshot was
+// written, built as the extension builds it (WCRM_EXEMPLE names the file).
+
+#include <chrono>
+#include <string>
+
+#include "host/environment.hpp"
+#include "model/date.hpp"
+#include "model/lecture.hpp"
+#include "views/crm/vue_alertes.hpp"
+#include "views/crm/vue_espaces.hpp"
+#include "views/crm/vue_programme.hpp"
+#include "views/space/vue_chiffre.hpp"
+#include "views/space/vue_widget.hpp"
+
+namespace toolkit::test {
+
+inline host::Element vueExemple(const std::string& kind, host::WidgetFamily famille) {
+  const auto lu = crm::lire(WCRM_EXEMPLE);
+  const auto& instantane = std::get<crm::Instantane>(lu);
+  const auto releve = crm::lireDate(instantane.misAJourLe).value();
+  const auto date = releve + std::chrono::minutes{10};
+  const crm::EntreeCRM crm{date, instantane, false};
+  const host::EnvironmentValues environnement{famille};
+  if (kind == "CRMEspace") {
+    crm::Etat etat{
+        crm::Etat::donnees{instantane.espaces->at(0), *instantane.programme, false, releve, false}};
+    return withEnvironment(crm::VueWidget{crm::Entree{date, std::move(etat)}}, environnement)
+        .body();
+  }
+  if (kind == "CRMProgramme") return withEnvironment(crm::VueProgramme{crm}, environnement).body();
+  if (kind == "CRMEspaces") return withEnvironment(crm::VueEspaces{crm}, environnement).body();
+  if (kind == "CRMAlertes") return withEnvironment(crm::VueAlertes{crm}, environnement).body();
+  const auto& espace = instantane.espaces->at(1);
+  return withEnvironment(crm::VueChiffre{crm::EntreeChiffre{
+                             date, crm, espace.code + "|" + espace.chiffres.at(0).libelle}},
+                         environnement)
+      .body();
+}
+
+}  // namespace toolkit::test
