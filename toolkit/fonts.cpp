@@ -285,8 +285,8 @@ extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 
-// Under ThreadSanitizer: Pango waits for its fontconfig thread with glib's own locks, which the
-// sanitizer cannot see inside libraries it did not instrument.
+// Under ThreadSanitizer: Pango hands work to its fontconfig thread with glib's own locks, built on
+// bare futexes the sanitizer cannot see, so glib's lock words themselves look raced.
 extern "C" const char* __tsan_default_suppressions() {
-  return "race:libpangoft2-1.0.so\nrace:libfontconfig.so\n";
+  return "race:libpangoft2-1.0.so\nrace:libfontconfig.so\nrace:libglib-2.0.so\n";
 }
