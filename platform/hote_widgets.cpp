@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -20,13 +21,12 @@
 #include "model/lecture.hpp"
 #include "platform/affichage.hpp"
 #include "platform/bac_a_sable.hpp"
+#include "platform/ecriture.hpp"
+#include "platform/galerie.hpp"
+#include "platform/peintre.hpp"
 #include "platform/session.hpp"
-#include "toolkit/element_reader.hpp"
-#include "toolkit/fonts.hpp"
 #include "toolkit/hit_test.hpp"
 #include "toolkit/laid_out_json.hpp"
-#include "toolkit/layout.hpp"
-#include "toolkit/pango_measurer.hpp"
 
 namespace {
 
@@ -46,17 +46,6 @@ fs::path programmeVoisin(const char* nom) {
   std::error_code erreur;
   const auto moi = fs::read_symlink("/proc/self/exe", erreur);
   return (erreur ? fs::path(".") : moi.parent_path()) / nom;
-}
-
-// One request to the extension of this session; its refusal, like the session's own failures
-// (`plateforme::Impossible`), is one sentence.
-Json demander(plateforme::Session& session, const Json& requete) {
-  auto reponse = session.demander(requete);
-  if (const auto erreur = reponse.find("erreur"); erreur != reponse.end()) {
-    throw Echec{erreur->is_string() ? affichable(erreur->get<std::string>())
-                                    : "L’extension a refusé la requête."};
-  }
-  return reponse;
 }
 
 std::string familleHote(const std::string& famille) {
@@ -102,21 +91,6 @@ void textes(const Json& element, std::vector<std::string>& vus) {
   }
 }
 
-// An entry's view, read back from the extension and laid out in its widget with the toolkit's
-// fonts.
-toolkit::WidgetLayout disposer(const Json& vue, host::WidgetFamily famille) {
-  const auto lu = toolkit::readElement(vue);
-  if (!lu.element) throw Echec{affichable(lu.error)};
-  const auto polices = toolkit::Fonts::load();
-  if (!polices.fonts) throw Echec{affichable(polices.error)};
-  const toolkit::PangoMeasurer mesureur(*polices.fonts);
-  try {
-    return toolkit::layoutWidget(*lu.element, famille, mesureur);
-  } catch (const toolkit::TooCostly&) {
-    throw Echec{"La vue demande trop de texte à mesurer : elle n’est pas disposée."};
-  }
-}
-
 // "X,Y": a point in widget points, two finite numbers.
 toolkit::Point point(const std::string& valeur) {
   const auto virgule = valeur.find(',');
@@ -133,20 +107,33 @@ toolkit::Point point(const std::string& valeur) {
   return {x, y};
 }
 
+enum class Format { png, svg };
+
+// The picture's format, from the file's extension.
+Format formatImage(const std::string& fichier) {
+  auto extension = fs::path(fichier).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".png") return Format::png;
+  if (extension == ".svg") return Format::svg;
+  throw Echec{"Le fichier « " + affichable(fichier) + " » doit finir par .png ou .svg."};
+}
+
+int echelleImage(const std::string& valeur) {
+  if (valeur == "1" || valeur == "2" || valeur == "3") return valeur[0] - '0';
+  throw Echec{"L’échelle « " + affichable(valeur) + " » n’est pas 1, 2 ou 3."};
+}
+
 std::string nombreTexte(double valeur) {
   std::ostringstream texte;
   texte << valeur;
   return texte.str();
 }
 
-std::string heureLocale(const Json& date) {
-  return date.is_string() ? crm::heureCourte(crm::lireDate(date.get<std::string>())) : "?";
-}
-
 // Every widget of the gallery with what it shows now and later, in plain French.
 void montrer(plateforme::Session& session) {
   // Every field is read with `at`: a field the extension left out is a malformed answer.
-  const auto galerie = demander(session, {{"requete", "catalogue"}}).at("widgets");
+  const auto galerie = plateforme::interroger(session, {{"requete", "catalogue"}}).at("widgets");
   // The extension decides how many requests follow: a count no bundle has is a malformed answer,
   // lest it keep the host asking for hours, each answer within its time.
   constexpr std::size_t plusQuePlausible = 64;
@@ -160,7 +147,8 @@ void montrer(plateforme::Session& session) {
               << affichable(widget.at("description").get<std::string>()) << "\n";
     Json requete{{"requete", "vue"}, {"kind", kind}};
     if (widget.contains("intention")) {
-      const auto choix = demander(session, {{"requete", "choix"}, {"kind", kind}}).at("defaut");
+      const auto choix =
+          plateforme::interroger(session, {{"requete", "choix"}, {"kind", kind}}).at("defaut");
       if (choix.is_null()) {
         std::cout << "  aucun choix possible dans le catalogue\n";
       } else {
@@ -173,13 +161,14 @@ void montrer(plateforme::Session& session) {
     const bool moyen =
         std::find(familles.begin(), familles.end(), "systemMedium") != familles.end();
     requete["famille"] = moyen ? Json("systemMedium") : familles.at(0);
-    const auto timeline = demander(session, {{"requete", "timeline"},
-                                             {"kind", kind},
-                                             {"choix", requete.value("choix", Json(nullptr))}});
+    const auto timeline =
+        plateforme::interroger(session, {{"requete", "timeline"},
+                                         {"kind", kind},
+                                         {"choix", requete.value("choix", Json(nullptr))}});
     plausible(timeline.at("entrees").size());
     for (std::size_t i = 0; i < timeline.at("entrees").size(); ++i) {
       requete["entree"] = i;
-      const auto vue = demander(session, requete);
+      const auto vue = plateforme::interroger(session, requete);
       std::vector<std::string> vus;
       textes(vue.at("vue"), vus);
       std::string ligne;
@@ -187,9 +176,11 @@ void montrer(plateforme::Session& session) {
         if (texte.empty()) continue;
         ligne += (ligne.empty() ? "" : " · ") + texte;
       }
-      std::cout << "  dès " << heureLocale(vue.at("date")) << " : " << affichable(ligne) << "\n";
+      std::cout << "  dès " << plateforme::heureLocale(vue.at("date")) << " : " << affichable(ligne)
+                << "\n";
     }
-    std::cout << "  l’hôte redemandera à " << heureLocale(timeline.at("rechargement")) << "\n\n";
+    std::cout << "  l’hôte redemandera à " << plateforme::heureLocale(timeline.at("rechargement"))
+              << "\n\n";
   }
 }
 
@@ -352,7 +343,12 @@ int executerCommande(int argc, char** argv) {
   std::string entreeTexte = "0", fichier, pointTexte;
   std::vector<std::string> ids;
   bool apercu = false;
+  std::string dossierHtml;
   auto* galerie = commande("galerie", "les cinq widgets, dans l’ordre de la galerie");
+  auto* galerieHtml = galerie->add_option(
+      "--html", dossierHtml,
+      "dessine chaque widget dans chaque taille, apparence et rendu, et écrit la page "
+      "index.html et ses images dans ce dossier");
   auto* choixCmd = commande("choix", "le catalogue d’un widget configurable");
   choixCmd->add_option("kind", kind, "le widget (obligatoire)");
   choixCmd->add_option("--ids", ids, "résoudre ces identifiants")
@@ -382,6 +378,11 @@ int executerCommande(int argc, char** argv) {
   toucherCmd->add_option(
       "--a", pointTexte,
       "X,Y : le point touché, en points depuis le coin haut gauche (obligatoire)");
+  std::string echelleTexte = "2", sortie;
+  auto* rendreCmd = commandeVue("rendre", "l’image d’une entrée dans son widget, en PNG ou en SVG");
+  rendreCmd->add_option("--echelle", echelleTexte,
+                        "pixels par point d’une image PNG : 1, 2 ou 3 (2 par défaut)");
+  rendreCmd->add_option("-o", sortie, "le fichier écrit, .png ou .svg (obligatoire)");
   auto* montrerCmd = commande("montrer", "chaque widget et ce qu’il montre, en clair");
   auto* verifierCmd = commande("verifier", "vérifie un fichier d’instantané");
   verifierCmd->add_option("fichier", fichier, "le fichier (par défaut celui de l’utilisateur)");
@@ -404,22 +405,23 @@ int executerCommande(int argc, char** argv) {
   const auto parsees = app.get_subcommands();
   if (parsees.empty()) {
     throw Echec{
-        "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, montrer ou "
-        "verifier ; voyez hote-widgets --help."};
+        "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, rendre, montrer "
+        "ou verifier ; voyez hote-widgets --help."};
   }
   const auto manque = [](bool present, const char* quoi) {
     if (!present) throw Echec{"Il manque " + std::string(quoi) + " ; voyez hote-widgets --help."};
   };
-  for (auto* sous : {choixCmd, requeteCmd, vueCmd, disposerCmd, toucherCmd}) {
+  for (auto* sous : {choixCmd, requeteCmd, vueCmd, disposerCmd, toucherCmd, rendreCmd}) {
     if (sous->parsed()) manque(sous->get_option("kind")->count() > 0, "le widget (kind)");
   }
   if (requeteCmd->parsed()) {
     manque(requeteCmd->get_option("requete")->count() > 0, "la requête");
   }
-  for (auto* sous : {vueCmd, disposerCmd, toucherCmd}) {
+  for (auto* sous : {vueCmd, disposerCmd, toucherCmd, rendreCmd}) {
     if (sous->parsed()) manque(sous->get_option("--famille")->count() > 0, "la taille (--famille)");
   }
   if (toucherCmd->parsed()) manque(toucherCmd->get_option("--a")->count() > 0, "le point (--a)");
+  if (rendreCmd->parsed()) manque(rendreCmd->get_option("-o")->count() > 0, "le fichier (-o)");
 
   // The user's own folder may not exist yet: the extension then finds no snapshot. A folder the
   // user names must exist.
@@ -448,23 +450,30 @@ int executerCommande(int argc, char** argv) {
   plateforme::Session session(std::move(bac), bornes);
 
   Json reponse;
-  if (galerie->parsed()) {
-    reponse = demander(session, {{"requete", "catalogue"}}).at("widgets");
+  if (galerie->parsed() && galerieHtml->count() > 0) {
+    const plateforme::Peintre peintre;
+    const auto images = plateforme::ecrireGalerie(session, peintre, dossierHtml);
+    std::cout << "Galerie écrite : " << affichable((fs::path(dossierHtml) / "index.html").string())
+              << " (" << images << " images).\n";
+    return 0;
+  } else if (galerie->parsed()) {
+    reponse = plateforme::interroger(session, {{"requete", "catalogue"}}).at("widgets");
   } else if (choixCmd->parsed()) {
     Json message{{"requete", "choix"}, {"kind", texte(kind)}};
     if (!ids.empty()) {
       for (const auto& id : ids) texte(id);
       message["ids"] = ids;
     }
-    reponse = demander(session, message);
+    reponse = plateforme::interroger(session, message);
   } else if (requeteCmd->parsed()) {
     Json message{
         {"requete", requeteConnue(texte(requete))}, {"kind", texte(kind)}, {"apercu", apercu}};
     if (choixRequete->count() > 0) message["choix"] = texte(choix);
-    reponse = demander(session, message);
+    reponse = plateforme::interroger(session, message);
   } else if (auto* sous = vueCmd->parsed()        ? vueCmd
                           : disposerCmd->parsed() ? disposerCmd
                           : toucherCmd->parsed()  ? toucherCmd
+                          : rendreCmd->parsed()   ? rendreCmd
                                                   : nullptr) {
     // Everything the user typed is checked before the extension starts.
     const auto familleDemandee = familleHote(texte(famille));
@@ -478,11 +487,31 @@ int executerCommande(int argc, char** argv) {
                  {"entree", entier(entreeTexte, "--entree")}};
     if (sous->get_option("--choix")->count() > 0) message["choix"] = texte(choix);
     const auto touche = sous == toucherCmd ? std::optional(point(pointTexte)) : std::nullopt;
-    reponse = demander(session, message);
+    const auto format = sous == rendreCmd ? formatImage(sortie) : Format::png;
+    const int echelle = sous == rendreCmd ? echelleImage(echelleTexte) : 2;
+    std::optional<plateforme::Peintre> peintre;
+    if (sous != vueCmd) peintre.emplace();
+    reponse = plateforme::interroger(session, message);
     if (sous != vueCmd) {
       // Checked by familleHote before the extension started.
       const auto famillePlateforme = *host::protocol::family(familleDemandee);
-      const auto widget = disposer(reponse.at("vue"), famillePlateforme);
+      const auto vue = peintre->disposer(reponse.at("vue"), famillePlateforme);
+      const auto& widget = vue.widget;
+      if (sous == rendreCmd) {
+        const toolkit::DrawOptions options{
+            message.at("apparence") == "dark" ? host::ColorScheme::dark : host::ColorScheme::light,
+            rendu == "accentue"  ? host::WidgetRenderingMode::accented
+            : rendu == "vibrant" ? host::WidgetRenderingMode::vibrant
+                                 : host::WidgetRenderingMode::fullColor};
+        std::string titre;
+        for (const auto& phrase : plateforme::ceQueDit(vue.element)) {
+          titre += (titre.empty() ? "" : " · ") + phrase;
+        }
+        plateforme::ecrireFichier(sortie, format == Format::svg
+                                              ? peintre->svg(widget, options, titre)
+                                              : peintre->png(widget, options, echelle));
+        return 0;
+      }
       if (touche) {
         const toolkit::Rect cadre{0, 0, widget.size.width, widget.size.height};
         if (!cadre.contains(*touche)) {

@@ -316,4 +316,13 @@ Json Session::demander(Json requete) {
   }
 }
 
+Json interroger(Session& session, const Json& requete) {
+  auto reponse = session.demander(requete);
+  if (const auto erreur = reponse.find("erreur"); erreur != reponse.end()) {
+    throw Impossible{erreur->is_string() ? affichable(erreur->get<std::string>())
+                                         : "L’extension a refusé la requête."};
+  }
+  return reponse;
+}
+
 }  // namespace plateforme

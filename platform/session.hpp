@@ -70,4 +70,8 @@ class Session {
   int demarrages_ = 0;
 };
 
+// The answer to `requete`, or `Impossible` with the extension's own sentence when it refused it
+// (an answer holding "erreur").
+nlohmann::ordered_json interroger(Session& session, const nlohmann::ordered_json& requete);
+
 }  // namespace plateforme

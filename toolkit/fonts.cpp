@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+#include "toolkit/xml_text.hpp"
+
 namespace toolkit {
 
 void GObjectUnref::operator()(void* object) const {
@@ -50,32 +52,6 @@ std::vector<std::string> nunitoFiles(const FontFolders& folders) {
     }
   }
   return files;
-}
-
-std::string xmlText(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 bool parse(FcConfig* config, const std::string& body) {
@@ -179,9 +155,9 @@ LoadedFonts Fonts::load(const FontFolders& folders) {
 
   // The per-weight family names of the Nunito files become the one family "Nunito"; fonts of
   // the system folder that claim the toolkit's families are left out, so ours are the only ones.
-  std::string rules = "<cachedir>" + xmlText(folders.systemCache) + "</cachedir>\n";
+  std::string rules = "<cachedir>" + xmlEscaped(folders.systemCache) + "</cachedir>\n";
   rules += "<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>" +
-           xmlText(folders.nunito + "/") +
+           xmlEscaped(folders.nunito + "/") +
            "</string></test><edit name=\"family\" mode=\"assign_replace\"><string>" +
            std::string(roundedFamily) + "</string></edit></match>\n<selectfont><rejectfont>\n";
   for (const auto family :
@@ -190,14 +166,30 @@ LoadedFonts Fonts::load(const FontFolders& folders) {
              "</string></patelt></pattern>\n";
   }
   rules += "</rejectfont></selectfont>\n";
+  // Fonts made of bitmaps at fixed sizes (the colour emoji) are scaled to the size asked for, as
+  // the system's configuration does; without it they come at their strike's size, ten times too
+  // large.
+  rules +=
+      "<match target=\"font\"><test name=\"outline\" compare=\"eq\"><bool>false</bool></test>"
+      "<edit name=\"pixelsizefixupfactor\" mode=\"assign\"><divide>"
+      "<name target=\"pattern\">pixelsize</name><name target=\"font\">pixelsize</name>"
+      "</divide></edit></match>\n"
+      "<match target=\"font\"><test name=\"outline\" compare=\"eq\"><bool>false</bool></test>"
+      "<test name=\"pixelsizefixupfactor\" compare=\"not_eq\">"
+      "<double>1.0</double></test>"
+      "<edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix>"
+      "<name>pixelsizefixupfactor</name><double>0</double><double>0</double>"
+      "<name>pixelsizefixupfactor</name></matrix></times></edit>"
+      "<edit name=\"size\" mode=\"assign\"><divide><name>size</name>"
+      "<name>pixelsizefixupfactor</name></divide></edit></match>\n";
   if (!parse(config.get(), rules)) return {std::nullopt, refused};
 
   const auto stale = foldersWithoutCache(config.get(), folders.system);
   if (std::find(stale.begin(), stale.end(), folders.system) == stale.end()) {
-    std::string fallback = "<dir>" + xmlText(folders.system) + "</dir>\n";
+    std::string fallback = "<dir>" + xmlEscaped(folders.system) + "</dir>\n";
     if (!stale.empty()) {
       fallback += "<selectfont><rejectfont>\n";
-      for (const auto& folder : stale) fallback += "<glob>" + xmlText(folder) + "</glob>\n";
+      for (const auto& folder : stale) fallback += "<glob>" + xmlEscaped(folder) + "</glob>\n";
       fallback += "</rejectfont></selectfont>\n";
     }
     if (!parse(config.get(), fallback)) return {std::nullopt, refused};

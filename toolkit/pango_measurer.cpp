@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/pango_text.hpp"
+
 namespace toolkit {
 
 namespace {
@@ -25,31 +27,6 @@ const std::string ellipsis = "…";
 
 double points(int units) {
   return static_cast<double>(units) / PANGO_SCALE;
-}
-
-// Pango lengths are ints of 1/1024 point; beyond a quarter of the int range its own sums could
-// overflow, so lengths are capped there.
-int units(double points) {
-  if (std::isnan(points)) return 0;
-  constexpr double largest = std::numeric_limits<int>::max() / 4;
-  return static_cast<int>(std::lround(std::clamp(points * PANGO_SCALE, -largest, largest)));
-}
-
-// Pango warns about and then refuses text that is not UTF-8; each byte that does not start a
-// well-formed character becomes U+FFFD, as does NUL, which would end the text early.
-std::string wellFormed(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  while (!text.empty()) {
-    const char* end = nullptr;
-    const bool valid = g_utf8_validate_len(text.data(), text.size(), &end);
-    const auto good = static_cast<std::size_t>(end - text.data());
-    out.append(text.data(), good);
-    if (valid) break;
-    out += "\uFFFD";
-    text.remove_prefix(good + 1);
-  }
-  return out;
 }
 
 // One line of a Pango layout, its geometry from the layout's top.

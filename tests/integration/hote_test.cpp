@@ -233,9 +233,18 @@ TEST_F(Hote, LaLigneDeCommande) {
   };
   const Cas erreurs[] = {
       {{},
-       "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, montrer ou verifier "
-       "; voyez "
-       "hote-widgets --help."},
+       "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, rendre, montrer ou "
+       "verifier ; voyez hote-widgets --help."},
+      {{"rendre", "CRMAlertes", "--famille", "medium"},
+       "Il manque le fichier (-o) ; voyez hote-widgets --help."},
+      {{"rendre", "CRMAlertes", "--famille", "medium", "-o", "alertes.jpg"},
+       "Le fichier « alertes.jpg » doit finir par .png ou .svg."},
+      {{"rendre", "CRMAlertes", "--famille", "medium", "--echelle", "4", "-o", "a.png"},
+       "L’échelle « 4 » n’est pas 1, 2 ou 3."},
+      {{"rendre", "CRMAlertes", "--famille", "medium", "-o", "/nulle-part/a.png"},
+       "Le dossier de « /nulle-part/a.png » n’existe pas ou ne peut pas être ouvert."},
+      {{"galerie", "--html", "/nulle-part/galerie"},
+       "Le dossier « /nulle-part/galerie » ne peut pas être créé."},
       {{"galerie", "--bavard"}, "Argument inattendu : « --bavard » ; voyez hote-widgets --help."},
       {{"vue", "CRMAlertes", "--famille"},
        "L’option « --famille » attend une valeur ; voyez hote-widgets --help."},

@@ -1,7 +1,8 @@
 #pragma once
 
 // A widget's view of the example snapshot's first entry, read 10 minutes after the snapshot was
-// written, built as the extension builds it (WCRM_EXEMPLE names the file).
+// written, built as the extension builds it (WCRM_EXEMPLE names the file), in an appearance and
+// a rendering mode.
 
 #include <chrono>
 #include <string>
@@ -17,13 +18,16 @@
 
 namespace toolkit::test {
 
-inline host::Element vueExemple(const std::string& kind, host::WidgetFamily famille) {
+inline host::Element vueExemple(
+    const std::string& kind, host::WidgetFamily famille,
+    host::ColorScheme apparence = host::ColorScheme::light,
+    host::WidgetRenderingMode rendu = host::WidgetRenderingMode::fullColor) {
   const auto lu = crm::lire(WCRM_EXEMPLE);
   const auto& instantane = std::get<crm::Instantane>(lu);
   const auto releve = crm::lireDate(instantane.misAJourLe).value();
   const auto date = releve + std::chrono::minutes{10};
   const crm::EntreeCRM crm{date, instantane, false};
-  const host::EnvironmentValues environnement{famille};
+  const host::EnvironmentValues environnement{famille, apparence, rendu};
   if (kind == "CRMEspace") {
     crm::Etat etat{
         crm::Etat::donnees{instantane.espaces->at(0), *instantane.programme, false, releve, false}};

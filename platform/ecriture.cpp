@@ -1,0 +1,97 @@
+#include "platform/ecriture.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "platform/affichage.hpp"
+#include "platform/bac_a_sable.hpp"
+
+namespace plateforme {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string cite(const fs::path& chemin) {
+  return "« " + affichable(chemin.string()) + " »";
+}
+
+// Writes into a fresh file of the folder `dossier`, then renames it to `nom`.
+void ecrireDansDossier(int dossier, const fs::path& chemin, const std::string& nom,
+                       std::string_view octets) {
+  const auto echec = [&] {
+    throw Impossible{"Le fichier " + cite(chemin) + " ne peut pas être écrit."};
+  };
+  std::random_device hasard;
+  std::string provisoire;
+  int fd = -1;
+  for (int essai = 0; fd < 0 && essai < 16; ++essai) {
+    provisoire = "." + nom + "." + std::to_string(hasard()) + ".part";
+    fd = openat(dossier, provisoire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) echec();
+  bool ecrit = true;
+  while (!octets.empty()) {
+    const auto n = ::write(fd, octets.data(), octets.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ecrit = false;
+      break;
+    }
+    octets.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0) ecrit = false;
+  if (!ecrit || renameat(dossier, provisoire.c_str(), dossier, nom.c_str()) != 0) {
+    unlinkat(dossier, provisoire.c_str(), 0);
+    echec();
+  }
+}
+
+}  // namespace
+
+Dossier::Dossier(const fs::path& chemin) : chemin_(chemin) {
+  if (chemin.empty()) throw Impossible{"Donnez un dossier où écrire."};
+  if (mkdir(chemin.c_str(), 0755) != 0 && errno != EEXIST) {
+    throw Impossible{"Le dossier " + cite(chemin) + " ne peut pas être créé."};
+  }
+  fd_ = open(chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    throw Impossible{errno == ENOTDIR ? cite(chemin) + " n’est pas un dossier."
+                                      : "Le dossier " + cite(chemin) + " ne peut pas être ouvert."};
+  }
+}
+
+Dossier::~Dossier() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void Dossier::ecrire(const std::string& nom, std::string_view octets) const {
+  ecrireDansDossier(fd_, chemin_ / nom, nom, octets);
+}
+
+void ecrireFichier(const fs::path& fichier, std::string_view octets) {
+  const auto nom = fichier.filename();
+  if (nom.empty() || nom == "." || nom == "..") {
+    throw Impossible{cite(fichier) + " ne nomme pas un fichier."};
+  }
+  const auto parent = fichier.parent_path().empty() ? fs::path(".") : fichier.parent_path();
+  const int dossier = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dossier < 0) {
+    throw Impossible{"Le dossier de " + cite(fichier) +
+                     " n’existe pas ou ne peut pas être ouvert."};
+  }
+  try {
+    ecrireDansDossier(dossier, fichier, nom.string(), octets);
+  } catch (...) {
+    ::close(dossier);
+    throw;
+  }
+  ::close(dossier);
+}
+
+}  // namespace plateforme

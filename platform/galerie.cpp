@@ -1,0 +1,219 @@
+#include "platform/galerie.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "host/widget_bundle.hpp"
+#include "model/date.hpp"
+#include "model/heure.hpp"
+#include "platform/bac_a_sable.hpp"
+#include "platform/ecriture.hpp"
+#include "toolkit/xml_text.hpp"
+
+namespace plateforme {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using host::ColorScheme;
+using host::WidgetFamily;
+using host::WidgetRenderingMode;
+
+const std::string formeInattendue = "La réponse de l’extension n’a pas la forme attendue.";
+
+// More widgets or entries than any bundle has is a malformed answer, lest the extension keep the
+// host drawing for hours.
+constexpr std::size_t plusQuePlausible = 64;
+
+std::size_t plausible(std::size_t n) {
+  if (n > plusQuePlausible) throw Impossible{formeInattendue};
+  return n;
+}
+
+std::string echappe(std::string_view texte) {
+  return toolkit::xmlEscaped(texte);
+}
+
+std::string nombre(double valeur) {
+  std::ostringstream texte;
+  texte << valeur;
+  return texte.str();
+}
+
+struct Taille {
+  WidgetFamily famille;
+  const char* nom;  // in file names
+  const char* titre;
+};
+constexpr Taille tailles[] = {
+    {WidgetFamily::systemSmall, "petit", "Petit"},
+    {WidgetFamily::systemMedium, "moyen", "Moyen"},
+    {WidgetFamily::systemLarge, "grand", "Grand"},
+};
+
+const Taille& taille(WidgetFamily famille) {
+  for (const auto& t : tailles) {
+    if (t.famille == famille) return t;
+  }
+  return tailles[0];
+}
+
+struct Apparence {
+  ColorScheme mode;
+  const char* nom;
+  const char* titre;
+};
+constexpr Apparence apparences[] = {
+    {ColorScheme::light, "clair", "clair"},
+    {ColorScheme::dark, "sombre", "sombre"},
+};
+
+struct Rendu {
+  WidgetRenderingMode mode;
+  const char* nom;
+  const char* titre;
+  const char* protocole;
+};
+constexpr Rendu rendus[] = {
+    {WidgetRenderingMode::fullColor, "couleur", "couleur", "fullColor"},
+    {WidgetRenderingMode::accented, "accentue", "accentué", "accented"},
+    {WidgetRenderingMode::vibrant, "vibrant", "vibrant", "vibrant"},
+};
+
+std::string joint(const std::vector<std::string>& phrases) {
+  std::string texte;
+  for (const auto& phrase : phrases) texte += (texte.empty() ? "" : " · ") + phrase;
+  return texte;
+}
+
+const char* const style = R"(
+body { margin: 0; padding: 24px 32px 48px; background: #D5D9DE; color: #1C1C1F;
+       font: 15px/1.4 Inter, system-ui, sans-serif; }
+h1 { font-size: 26px; margin: 0 0 4px; }
+section { margin-top: 36px; }
+h2 { font-size: 20px; margin: 0; }
+h3 { font-size: 14px; margin: 20px 0 8px; color: #3F4B45; font-weight: 600; }
+.description { margin: 2px 0 0; color: #3F4B45; }
+.rangee { display: flex; flex-wrap: wrap; gap: 20px; }
+figure { margin: 0; }
+figcaption { font-size: 12px; color: #3F4B45; margin-top: 6px; }
+img { display: block; }
+)";
+
+}  // namespace
+
+std::string heureLocale(const Json& date) {
+  return date.is_string() ? crm::heureCourte(crm::lireDate(date.get<std::string>())) : "?";
+}
+
+std::string pageGalerie(const std::vector<Fiche>& fiches) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\" />\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n"
+      "<title>Widgets CRM — galerie</title>\n<style>" +
+      std::string(style) +
+      "</style>\n</head>\n<body>\n<h1>Widgets CRM</h1>\n"
+      "<p>Chaque widget dans chaque taille qu’il offre, en clair et en sombre, dans les trois "
+      "rendus, puis les entrées suivantes de sa chronologie.</p>\n";
+  for (const auto& fiche : fiches) {
+    page += "<section>\n<h2>" + echappe(fiche.nom) + "</h2>\n<p class=\"description\">" +
+            echappe(fiche.description) + "</p>\n";
+    for (const auto& rangee : fiche.rangees) {
+      page += "<h3>" + echappe(rangee.titre) + "</h3>\n<div class=\"rangee\">\n";
+      for (const auto& image : rangee.images) {
+        page += "<figure><img src=\"" + echappe(image.fichier) + "\" width=\"" +
+                nombre(image.largeur) + "\" height=\"" + nombre(image.hauteur) + "\" alt=\"" +
+                echappe(image.alt) + "\" /><figcaption>" + echappe(image.legende) +
+                "</figcaption></figure>\n";
+      }
+      page += "</div>\n";
+    }
+    page += "</section>\n";
+  }
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
+                          const std::filesystem::path& chemin) {
+  const Dossier dossier(chemin);
+  const auto widgets = interroger(session, {{"requete", "catalogue"}}).at("widgets");
+  plausible(widgets.size());
+  std::vector<Fiche> fiches;
+  std::size_t images = 0;
+  for (std::size_t w = 0; w < widgets.size(); ++w) {
+    const auto& widget = widgets.at(w);
+    const auto kind = widget.at("kind").get<std::string>();
+    Fiche fiche{
+        widget.at("nom").get<std::string>(), widget.at("description").get<std::string>(), {}};
+    Json choix = nullptr;
+    if (widget.contains("intention")) {
+      const auto defaut = interroger(session, {{"requete", "choix"}, {"kind", kind}}).at("defaut");
+      if (!defaut.is_null()) choix = defaut.at("id");
+    }
+    std::vector<WidgetFamily> familles;
+    for (const auto& nom : widget.at("familles")) {
+      const auto famille = host::protocol::family(nom.get<std::string>());
+      if (!famille || familles.size() == std::size(tailles)) throw Impossible{formeInattendue};
+      familles.push_back(*famille);
+    }
+    if (familles.empty()) throw Impossible{formeInattendue};
+    const auto entrees =
+        plausible(interroger(session, {{"requete", "timeline"}, {"kind", kind}, {"choix", choix}})
+                      .at("entrees")
+                      .size());
+
+    // One picture: the request, its view drawn, the file written.
+    const auto dessiner = [&](WidgetFamily famille, const Apparence& a, const Rendu& r,
+                              std::size_t entree, std::string legende) {
+      const Json requete{{"requete", "vue"},
+                         {"kind", kind},
+                         {"famille", host::protocol::familyName(famille)},
+                         {"apparence", a.mode == ColorScheme::dark ? "dark" : "light"},
+                         {"rendu", r.protocole},
+                         {"source", "timeline"},
+                         {"choix", choix},
+                         {"apercu", false},
+                         {"entree", entree}};
+      const auto reponse = interroger(session, requete);
+      const auto vue = peintre.disposer(reponse.at("vue"), famille);
+      const auto fichier = "widget" + std::to_string(w + 1) + "-" + taille(famille).nom + "-" +
+                           a.nom + "-" + r.nom + "-" + std::to_string(entree) + ".png";
+      dossier.ecrire(fichier, peintre.png(vue.widget, {a.mode, r.mode}, 2));
+      ++images;
+      const auto dit = ceQueDit(vue.element);
+      return Image{fichier, vue.widget.size.width, vue.widget.size.height,
+                   dit.empty() ? fiche.nom : joint(dit),
+                   std::move(legende) + " · dès " + heureLocale(reponse.at("date"))};
+    };
+
+    for (const auto famille : familles) {
+      const auto& t = taille(famille);
+      Rangee rangee{t.titre, {}};
+      for (const auto& a : apparences) {
+        for (const auto& r : rendus) {
+          rangee.images.push_back(
+              dessiner(famille, a, r, 0, std::string(a.titre) + ", " + r.titre));
+        }
+      }
+      fiche.rangees.push_back(std::move(rangee));
+    }
+    if (entrees > 1) {
+      // Later entries in the medium size where the widget has it, as the desktop shows most.
+      const bool moyen =
+          std::find(familles.begin(), familles.end(), WidgetFamily::systemMedium) != familles.end();
+      const auto famille = moyen ? WidgetFamily::systemMedium : familles.front();
+      Rangee ensuite{std::string("Ensuite (") + taille(famille).titre + ", clair, couleur)", {}};
+      for (std::size_t entree = 1; entree < entrees; ++entree) {
+        ensuite.images.push_back(dessiner(famille, apparences[0], rendus[0], entree,
+                                          "Entrée " + std::to_string(entree + 1)));
+      }
+      fiche.rangees.push_back(std::move(ensuite));
+    }
+    fiches.push_back(std::move(fiche));
+  }
+  dossier.ecrire("index.html", pageGalerie(fiches));
+  return images;
+}
+
+}  // namespace plateforme

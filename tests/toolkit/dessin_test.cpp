@@ -1,0 +1,219 @@
+// Drawing as commands, for a few real views laid out on fixed metrics: what is drawn, in which
+// colour, in which order, and how the tinted renderings group it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "model/date.hpp"
+#include "tests/toolkit/mesureur_fixe.hpp"
+#include "toolkit/draw.hpp"
+#include "toolkit/layout.hpp"
+#include "toolkit/shapes.hpp"
+#include "views/crm/etat_releve.hpp"
+#include "views/crm/tuile_espace.hpp"
+#include "views/crm/vue_message.hpp"
+#include "views/space/tampon.hpp"
+
+namespace toolkit {
+namespace {
+
+using namespace host;
+using test::MesureurFixe;
+
+constexpr Rgba hex(unsigned rgb, double alpha = 1) {
+  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
+}
+
+// An element laid out at (10, 20) in a widget of 200 × 100 points without margins.
+WidgetLayout seul(const Element& element) {
+  const MesureurFixe mesureur;
+  return {{200, 100}, 0, layout(element, {}, {10, 20}, mesureur)};
+}
+
+const Path formeDuWidget =
+    roundedRectanglePath({0, 0, 200, 100}, 20, RoundedCornerStyle::continuous);
+
+// The first laid-out node of a kind, in pre-order.
+template <class Genre>
+const LaidOut& premier(const LaidOut& noeud) {
+  std::function<const LaidOut*(const LaidOut&)> chercher = [&](const LaidOut& n) -> const LaidOut* {
+    if (std::holds_alternative<Genre>(n.node)) return &n;
+    for (const auto& enfant : n.children) {
+      if (const auto* trouve = chercher(enfant)) return trouve;
+    }
+    return nullptr;
+  };
+  const auto* trouve = chercher(noeud);
+  if (!trouve) throw std::logic_error("absent");
+  return *trouve;
+}
+
+TEST(Dessin, LeTamponTourneDeMoins4DegresAutourDeSonCentre) {
+  const auto widget = seul(crm::Tampon{14}.body());
+  const auto& cadre = widget.root.frame;
+  const auto& texte = premier<node::Text>(widget.root);
+  const auto& contour = std::get<node::Shape>(premier<node::Shape>(widget.root).node);
+  const auto& trait = std::get<node::Shape::Stroke>(contour.paint).strokeStyle;
+  const double taille = texte.text->fontSize;
+  const auto orange = hex(0xF05A1A);
+  const Commands attendu{
+      PushClip{formeDuWidget},
+      PushTransform{{cadre.x + cadre.width / 2, cadre.y + cadre.height / 2}, -4},
+      TextRun{"CRM",
+              Font::system(taille, Font::Weight::black),
+              0,
+              orange,
+              {texte.frame.x, texte.frame.y + taille}},
+      StrokePath{roundedRectanglePath(cadre, contour.cornerRadius, RoundedCornerStyle::continuous),
+                 orange, trait},
+      PopTransform{},
+      PopClip{},
+  };
+  // The same in both appearances: its colours are its own.
+  for (const auto mode : {ColorScheme::light, ColorScheme::dark}) {
+    EXPECT_EQ(buildCommands(widget, {.colorScheme = mode}), attendu);
+  }
+  EXPECT_NEAR(texte.frame.x - cadre.x, 3.5, 1e-9);
+  EXPECT_NEAR(taille, 8.68, 1e-9);
+  EXPECT_NEAR(cadre.height, 14, 1e-9);
+  EXPECT_NEAR(contour.cornerRadius, 3.08, 1e-9);
+  EXPECT_NEAR(trait.lineWidth, 1.4, 1e-9);
+}
+
+TEST(Dessin, LeBadgeHorsLigneEstUneCapsuleCremeSousUnTexteBrun) {
+  const auto widget = seul(crm::EtatReleve::badge(true, false, std::nullopt, crm::Palette{}));
+  const auto& capsule = premier<node::Shape>(widget.root);
+  const auto& texte = premier<node::Text>(widget.root);
+  const Commands attendu{
+      PushClip{formeDuWidget},
+      FillPath{capsulePath(capsule.frame), hex(0xFEF3C7)},
+      TextRun{"Hors ligne",
+              Font::system(10, Font::Weight::bold),
+              0,
+              hex(0x92400E),
+              {texte.frame.x, texte.frame.y + 10}},
+      PopClip{},
+  };
+  EXPECT_EQ(buildCommands(widget, {.colorScheme = ColorScheme::dark}), attendu);
+  // Padded by 6 and 2, the capsule behind the text.
+  EXPECT_EQ(capsule.frame, (Rect{texte.frame.x - 6, texte.frame.y - 2, texte.frame.width + 12,
+                                 texte.frame.height + 4}));
+}
+
+TEST(Dessin, UneTuileHorsLigneEstDessineeA70PourCent) {
+  auto instantane = crm::Instantane::exemple();
+  instantane.misAJourLe = "2026-12-16T08:00:00Z";
+  const auto releve = crm::lireDate(instantane.misAJourLe).value();
+  const crm::EntreeCRM horsLigne{releve + std::chrono::hours{2}, instantane, false};
+  const auto& espace = instantane.espaces->at(0);
+  const auto widget = seul(crm::TuileEspace{espace, horsLigne, crm::Palette{}, true}.body());
+  const auto commandes = buildCommands(widget, {});
+  ASSERT_GE(commandes.size(), 4u);
+  // The tile's fill first, behind its content, then the colour mark, the name, the number…
+  const auto& fond = std::get<FillPath>(commandes[1]);
+  const auto& tuile = premier<node::Background>(widget.root).children.at(1);
+  EXPECT_EQ(fond.path, roundedRectanglePath(tuile.frame, 12, RoundedCornerStyle::continuous));
+  const auto pale = resolved(crm::Palette{espace}.fondTuile(), ColorScheme::light);
+  EXPECT_EQ(fond.color, (Rgba{pale.red, pale.green, pale.blue, 0.7}));
+  const auto& marque = std::get<FillPath>(commandes[2]);
+  EXPECT_DOUBLE_EQ(marque.color.alpha, 0.7);
+  const auto& nom = std::get<TextRun>(commandes[3]);
+  EXPECT_EQ(nom.text, espace.libelle);
+  // …every one of them at 70 %, the number in the muted grey of offline data.
+  for (const auto& commande : commandes) {
+    SCOPED_TRACE(describe(commande));
+    if (const auto* texte = std::get_if<TextRun>(&commande)) {
+      EXPECT_DOUBLE_EQ(texte->color.alpha, 0.7);
+    }
+  }
+  const auto nombre = std::find_if(commandes.begin(), commandes.end(), [](const Command& c) {
+    const auto* texte = std::get_if<TextRun>(&c);
+    return texte && texte->font.size == 20;
+  });
+  ASSERT_NE(nombre, commandes.end());
+  EXPECT_EQ(std::get<TextRun>(*nombre).color, hex(0x5B6862, 0.7));
+}
+
+// The kinds of commands in order, for comparing structures.
+std::vector<std::string> genres(const Commands& commandes) {
+  static const char* const noms[] = {"fill",        "stroke",     "text",      "symbol",
+                                     "push rotate", "pop rotate", "push clip", "pop clip",
+                                     "push group",  "pop group"};
+  static_assert(std::size(noms) == std::variant_size_v<Command>);
+  std::vector<std::string> lignes;
+  for (const auto& commande : commandes) lignes.push_back(noms[commande.index()]);
+  return lignes;
+}
+
+TEST(Dessin, LeMessageEnCouleurPuisTeinte) {
+  const auto message = crm::VueMessage{"checkmark.circle", "Titre", "Texte", crm::Palette{},
+                                       WidgetFamily::systemSmall}
+                           .body();
+  const auto widget = seul(message);
+  const auto& icone = premier<node::Image>(widget.root);
+
+  const auto couleur = buildCommands(widget, {});
+  ASSERT_EQ(couleur.size(), 5u);
+  EXPECT_EQ(couleur[1],
+            (Command{Symbol{U'\uE92D', 1.2 * 22, hex(0x0B7A4B), icone.frame.origin()}}));
+  EXPECT_EQ(std::get<TextRun>(couleur[2]).text, "Titre");
+  EXPECT_EQ(std::get<TextRun>(couleur[3]).text, "Texte");
+
+  // Accented: the backdrop, the default group (the texts) in white, then the accent group (the
+  // icon) in the accent tint; the same in vibrant, in one white group.
+  const auto accentue = buildCommands(widget, {.renderingMode = WidgetRenderingMode::accented});
+  const auto teintes = tinting(WidgetRenderingMode::accented);
+  EXPECT_EQ(genres(accentue), (std::vector<std::string>{"fill", "push clip", "push group", "text",
+                                                        "text", "pop group", "push group", "symbol",
+                                                        "pop group", "pop clip"}));
+  EXPECT_EQ(std::get<FillPath>(accentue[0]), (FillPath{formeDuWidget, teintes.backdrop}));
+  EXPECT_EQ(std::get<PopGroup>(accentue[5]).tint, teintes.defaultTint);
+  EXPECT_EQ(std::get<PopGroup>(accentue[8]).tint, teintes.accentTint);
+  EXPECT_NE(teintes.defaultTint, teintes.accentTint);
+  const auto vibrant = buildCommands(widget, {.renderingMode = WidgetRenderingMode::vibrant});
+  EXPECT_EQ(genres(vibrant), (std::vector<std::string>{"fill", "push clip", "push group", "symbol",
+                                                       "text", "text", "pop group", "pop clip"}));
+}
+
+// In a mask, what stands out from the container background counts: the further in lightness,
+// the stronger; what matches it vanishes, and colour never remains.
+TEST(Dessin, DansUnMasqueCompteCeQuiSeDetacheDuFond) {
+  const auto surFond = [](Color couleur, Color fond, ColorScheme mode) {
+    const auto vue = Text("a").foregroundStyle(couleur).containerBackground(
+        ContainerBackgroundPlacement::widget, Alignment::center, Element(fond));
+    const MesureurFixe mesureur;
+    const auto widget = layoutWidget(vue, WidgetFamily::systemSmall, mesureur);
+    const auto commandes =
+        buildCommands(widget, {.colorScheme = mode, .renderingMode = WidgetRenderingMode::vibrant});
+    for (const auto& commande : commandes) {
+      if (const auto* texte = std::get_if<TextRun>(&commande)) return texte->color;
+    }
+    return Rgba{0, 0, 0, 0};
+  };
+  const Color noir(0, 0, 0), blanc = Color::white, gris(0.5, 0.5, 0.5);
+  struct Cas {
+    const char* nom;
+    Color couleur, fond;
+    ColorScheme mode;
+    double alpha;
+  };
+  const Cas cas[] = {
+      {"noir sur blanc", noir, blanc, ColorScheme::light, 1},
+      {"blanc sur noir", blanc, noir, ColorScheme::dark, 1},
+      {"blanc sur blanc", blanc, blanc, ColorScheme::light, 0},
+      {"gris moyen sur blanc", gris, blanc, ColorScheme::light, 1 - 0.53389},
+      {"noir à moitié sur blanc", noir.opacity(0.5), blanc, ColorScheme::light, 0.5},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const auto couleur = surFond(c.couleur, c.fond, c.mode);
+    EXPECT_NEAR(couleur.alpha, c.alpha, 1e-4);
+    if (couleur.alpha > 0) {
+      EXPECT_EQ(couleur, (Rgba{1, 1, 1, couleur.alpha}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -1,0 +1,318 @@
+#include "toolkit/cairo_backend.hpp"
+
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "toolkit/pango_text.hpp"
+#include "toolkit/xml_text.hpp"
+
+namespace toolkit {
+namespace {
+
+std::size_t count(int n) {
+  return static_cast<std::size_t>(std::max(0, n));
+}
+
+struct CairoDestroy {
+  void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
+};
+struct PatternDestroy {
+  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+};
+struct AttrListUnref {
+  void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
+};
+using Cairo = std::unique_ptr<cairo_t, CairoDestroy>;
+using Pattern = std::unique_ptr<cairo_pattern_t, PatternDestroy>;
+using Layout = std::unique_ptr<PangoLayout, GObjectUnref>;
+
+void trace(cairo_t* cairo, const Path& path) {
+  cairo_new_path(cairo);
+  for (const auto& segment : path) {
+    const auto& p = segment.points;
+    switch (segment.kind) {
+      case Segment::Kind::move:
+        cairo_move_to(cairo, p[0].x, p[0].y);
+        break;
+      case Segment::Kind::line:
+        cairo_line_to(cairo, p[0].x, p[0].y);
+        break;
+      case Segment::Kind::cubic:
+        cairo_curve_to(cairo, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+        break;
+      case Segment::Kind::close:
+        cairo_close_path(cairo);
+        break;
+    }
+  }
+}
+
+void source(cairo_t* cairo, const Rgba& c) {
+  cairo_set_source_rgba(cairo, c.red, c.green, c.blue, c.alpha);
+}
+
+cairo_line_cap_t cap(host::StrokeStyle::LineCap lineCap) {
+  switch (lineCap) {
+    case host::StrokeStyle::LineCap::round:
+      return CAIRO_LINE_CAP_ROUND;
+    case host::StrokeStyle::LineCap::square:
+      return CAIRO_LINE_CAP_SQUARE;
+    case host::StrokeStyle::LineCap::butt:
+      break;
+  }
+  return CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t join(host::StrokeStyle::LineJoin lineJoin) {
+  switch (lineJoin) {
+    case host::StrokeStyle::LineJoin::round:
+      return CAIRO_LINE_JOIN_ROUND;
+    case host::StrokeStyle::LineJoin::bevel:
+      return CAIRO_LINE_JOIN_BEVEL;
+    case host::StrokeStyle::LineJoin::miter:
+      break;
+  }
+  return CAIRO_LINE_JOIN_MITER;
+}
+
+void stroke(cairo_t* cairo, const StrokePath& command) {
+  const auto& style = command.style;
+  if (!(style.lineWidth > 0) || !std::isfinite(style.lineWidth)) return;
+  cairo_save(cairo);
+  trace(cairo, command.path);
+  source(cairo, command.color);
+  cairo_set_line_width(cairo, style.lineWidth);
+  cairo_set_line_cap(cairo, cap(style.lineCap));
+  cairo_set_line_join(cairo, join(style.lineJoin));
+  cairo_set_miter_limit(cairo, std::max(1.0, style.miterLimit));
+  // Cairo puts itself in an error state for a pattern with a negative or no positive length;
+  // the toolkit draws those as a solid line.
+  const bool dashed =
+      std::all_of(style.dash.begin(), style.dash.end(), [](double d) { return d >= 0; }) &&
+      std::any_of(style.dash.begin(), style.dash.end(), [](double d) { return d > 0; });
+  if (dashed) {
+    cairo_set_dash(cairo, style.dash.data(), static_cast<int>(style.dash.size()), style.dashPhase);
+  }
+  cairo_stroke(cairo);
+  cairo_restore(cairo);
+}
+
+// One text layout, reused for every run and symbol of a replay.
+class Typesetter {
+ public:
+  explicit Typesetter(const Fonts& fonts)
+      : context_(fonts.context()), layout_(pango_layout_new(context_.get())) {}
+
+  void text(cairo_t* cairo, const TextRun& run) {
+    set(run.text, Fonts::description(run.font).get(), run.letterSpacing);
+    const double baseline = pango_layout_get_baseline(layout_.get()) / double(PANGO_SCALE);
+    source(cairo, run.color);
+    cairo_move_to(cairo, run.origin.x, run.origin.y - baseline);
+    pango_cairo_show_layout(cairo, layout_.get());
+  }
+
+  void symbol(cairo_t* cairo, const Symbol& symbol) {
+    gchar utf8[8] = {};
+    g_unichar_to_utf8(static_cast<gunichar>(symbol.codePoint), utf8);
+    set(utf8, Fonts::symbolDescription(symbol.size).get(), 0);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
+    source(cairo, symbol.color);
+    cairo_move_to(cairo, symbol.origin.x + (symbol.size - logical.width / double(PANGO_SCALE)) / 2,
+                  symbol.origin.y + (symbol.size - logical.height / double(PANGO_SCALE)) / 2);
+    pango_cairo_show_layout(cairo, layout_.get());
+  }
+
+ private:
+  void set(std::string_view text, const PangoFontDescription* font, double letterSpacing) {
+    const auto shown = wellFormed(text);
+    pango_layout_set_font_description(layout_.get(), font);
+    std::unique_ptr<PangoAttrList, AttrListUnref> attributes{pango_attr_list_new()};
+    if (letterSpacing != 0) {
+      pango_attr_list_insert(attributes.get(), pango_attr_letter_spacing_new(units(letterSpacing)));
+    }
+    pango_layout_set_attributes(layout_.get(), attributes.get());
+    pango_layout_set_text(layout_.get(), shown.data(), static_cast<int>(shown.size()));
+  }
+
+  LayoutContext context_;
+  Layout layout_;
+};
+
+cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+struct ReadState {
+  const std::string* bytes;
+  std::size_t offset = 0;
+};
+
+cairo_status_t readFrom(void* closure, unsigned char* data, unsigned int length) {
+  auto& state = *static_cast<ReadState*>(closure);
+  if (state.bytes->size() - state.offset < length) return CAIRO_STATUS_READ_ERROR;
+  std::copy_n(state.bytes->data() + state.offset, length, data);
+  state.offset += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+void SurfaceDestroy::operator()(cairo_surface_t* surface) const {
+  cairo_surface_destroy(surface);
+}
+
+void replay(const Commands& commands, cairo_t* cairo, const Fonts& fonts) {
+  Typesetter typesetter(fonts);
+  for (const auto& command : commands) {
+    std::visit(
+        [&](const auto& c) {
+          using Kind = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<Kind, FillPath>) {
+            trace(cairo, c.path);
+            source(cairo, c.color);
+            cairo_fill(cairo);
+          } else if constexpr (std::is_same_v<Kind, StrokePath>) {
+            stroke(cairo, c);
+          } else if constexpr (std::is_same_v<Kind, TextRun>) {
+            typesetter.text(cairo, c);
+          } else if constexpr (std::is_same_v<Kind, Symbol>) {
+            typesetter.symbol(cairo, c);
+          } else if constexpr (std::is_same_v<Kind, PushTransform>) {
+            cairo_save(cairo);
+            cairo_translate(cairo, c.center.x, c.center.y);
+            cairo_rotate(cairo, c.degrees * std::numbers::pi / 180);
+            cairo_translate(cairo, -c.center.x, -c.center.y);
+          } else if constexpr (std::is_same_v<Kind, PushClip>) {
+            cairo_save(cairo);
+            trace(cairo, c.path);
+            cairo_clip(cairo);
+          } else if constexpr (std::is_same_v<Kind, PopTransform> ||
+                               std::is_same_v<Kind, PopClip>) {
+            cairo_restore(cairo);
+          } else if constexpr (std::is_same_v<Kind, PushGroup>) {
+            cairo_push_group(cairo);
+            cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+          } else if constexpr (std::is_same_v<Kind, PopGroup>) {
+            const Pattern layer{cairo_pop_group(cairo)};
+            source(cairo, c.tint);
+            cairo_mask(cairo, layer.get());
+          }
+        },
+        command);
+  }
+}
+
+Surface renderSurface(const Commands& commands, Size size, int scale, const Fonts& fonts) {
+  scale = std::clamp(scale, minimumScale, maximumScale);
+  const auto pixels = [scale](double points) {
+    return static_cast<int>(std::ceil(std::clamp(points, 0.0, 4096.0) * scale));
+  };
+  Surface surface{
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(size.width), pixels(size.height))};
+  const Cairo cairo{cairo_create(surface.get())};
+  cairo_scale(cairo.get(), scale, scale);
+  replay(commands, cairo.get(), fonts);
+  cairo_surface_flush(surface.get());
+  return surface;
+}
+
+std::string encodePng(cairo_surface_t* surface) {
+  std::string bytes;
+  if (cairo_surface_write_to_png_stream(surface, append, &bytes) != CAIRO_STATUS_SUCCESS) return {};
+  return bytes;
+}
+
+std::string png(const Commands& commands, Size size, int scale, const Fonts& fonts) {
+  const auto surface = renderSurface(commands, size, scale, fonts);
+  return encodePng(surface.get());
+}
+
+std::string svg(const Commands& commands, Size size, const Fonts& fonts, std::string_view title) {
+  std::string document;
+  {
+    const Surface surface{
+        cairo_svg_surface_create_for_stream(append, &document, size.width, size.height)};
+    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
+    const Cairo cairo{cairo_create(surface.get())};
+    replay(commands, cairo.get(), fonts);
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+  }
+  // What the picture shows, for whoever cannot see it: the first thing inside the root element.
+  const auto root = document.find("<svg");
+  const auto inside = root == std::string::npos ? root : document.find('>', root);
+  if (inside == std::string::npos) return {};
+  document.insert(inside + 1, "\n<title>" + xmlEscaped(title) + "</title>");
+  return document;
+}
+
+Pixels pixels(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  Pixels out;
+  out.width = cairo_image_surface_get_width(surface);
+  out.height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data || out.width <= 0 || out.height <= 0) return {};
+  out.rgba.reserve(count(out.width) * count(out.height) * 4);
+  for (std::size_t y = 0; y < count(out.height); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * count(stride));
+    for (std::size_t x = 0; x < count(out.width); ++x) {
+      // Cairo's ARGB32 is premultiplied, native-endian words.
+      const std::uint32_t argb = row[x];
+      const unsigned a = argb >> 24;
+      const auto straight = [a](unsigned premultiplied) {
+        return static_cast<std::uint8_t>(a == 0 ? 0 : (premultiplied * 255 + a / 2) / a);
+      };
+      out.rgba.push_back(straight((argb >> 16) & 0xFF));
+      out.rgba.push_back(straight((argb >> 8) & 0xFF));
+      out.rgba.push_back(straight(argb & 0xFF));
+      out.rgba.push_back(static_cast<std::uint8_t>(a));
+    }
+  }
+  return out;
+}
+
+Pixels readPng(const std::string& bytes) {
+  ReadState state{&bytes};
+  const Surface surface{cairo_image_surface_create_from_png_stream(readFrom, &state)};
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+  const Surface image{cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                                 cairo_image_surface_get_width(surface.get()),
+                                                 cairo_image_surface_get_height(surface.get()))};
+  const Cairo cairo{cairo_create(image.get())};
+  cairo_set_source_surface(cairo.get(), surface.get(), 0, 0);
+  cairo_set_operator(cairo.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cairo.get());
+  return pixels(image.get());
+}
+
+std::string png(const Pixels& in) {
+  if (in.rgba.size() != count(in.width) * count(in.height) * 4 || in.rgba.empty()) return {};
+  const Surface surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, in.width, in.height)};
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  for (std::size_t y = 0; y < count(in.height); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * count(stride));
+    for (std::size_t x = 0; x < count(in.width); ++x) {
+      const auto* p = &in.rgba[(y * count(in.width) + x) * 4];
+      const unsigned a = p[3];
+      const auto premultiplied = [a](unsigned v) { return (v * a + 127) / 255; };
+      row[x] = (a << 24) | (premultiplied(p[0]) << 16) | (premultiplied(p[1]) << 8) |
+               premultiplied(p[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return encodePng(surface.get());
+}
+
+}  // namespace toolkit

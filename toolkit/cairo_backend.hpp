@@ -1,0 +1,62 @@
+#pragma once
+
+// Drawing commands replayed with Cairo and Pango: one loop, one case per command, nothing
+// measured, wrapped or resolved here (commands.hpp). PNG and SVG differ only in their surface.
+//  - Text is set as plain text on a Pango layout without a width, in the toolkit's fonts, so it
+//    is shaped exactly as it was measured; bytes that are not UTF-8 are shown as U+FFFD.
+//  - A symbol's glyph is centred in its square.
+//  - A mask layer (push group) is drawn with each element replacing what is under it; its pop
+//    paints the tint through the layer.
+// Like the `Fonts` it draws with, one thread at a time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/commands.hpp"
+#include "toolkit/fonts.hpp"
+#include "toolkit/geometry.hpp"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace toolkit {
+
+struct SurfaceDestroy {
+  void operator()(cairo_surface_t* surface) const;
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+
+// Replays `commands` on `cairo` in its current user space, where one unit is a widget point.
+void replay(const Commands& commands, cairo_t* cairo, const Fonts& fonts);
+
+// The scales a picture may be drawn at: pixels per point.
+inline constexpr int minimumScale = 1;
+inline constexpr int maximumScale = 3;
+
+// A transparent image surface of `size` points at `scale` pixels per point, commands drawn on it.
+Surface renderSurface(const Commands& commands, Size size, int scale, const Fonts& fonts);
+
+// An image surface's pixels as PNG bytes; empty if Cairo failed.
+std::string encodePng(cairo_surface_t* surface);
+
+// The picture as a PNG file's bytes.
+std::string png(const Commands& commands, Size size, int scale, const Fonts& fonts);
+
+// The picture as an SVG document in points, its `<title>` (escaped) saying what it shows.
+std::string svg(const Commands& commands, Size size, const Fonts& fonts, std::string_view title);
+
+// Pixels as 8-bit red, green, blue and alpha, not premultiplied, row after row.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+Pixels pixels(cairo_surface_t* surface);
+// A PNG file's bytes read back; empty pixels if they are not a PNG Cairo reads.
+Pixels readPng(const std::string& bytes);
+// Pixels as a PNG file's bytes.
+std::string png(const Pixels& pixels);
+
+}  // namespace toolkit

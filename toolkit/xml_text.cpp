@@ -1,0 +1,45 @@
+#include "toolkit/xml_text.hpp"
+
+#include "toolkit/pango_text.hpp"
+
+namespace toolkit {
+
+std::string xmlEscaped(std::string_view text) {
+  const auto shown = wellFormed(text);
+  std::string out;
+  out.reserve(shown.size());
+  for (const char c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        // XML 1.0 allows no control character but tab and the two line ends.
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+          out += "\uFFFD";
+        } else {
+          out += c;
+        }
+    }
+    // Nor the two noncharacters U+FFFE and U+FFFF, which are well-formed UTF-8.
+    if (out.ends_with("\xEF\xBF\xBE") || out.ends_with("\xEF\xBF\xBF")) {
+      out.replace(out.size() - 3, 3, "\uFFFD");
+    }
+  }
+  return out;
+}
+
+}  // namespace toolkit
