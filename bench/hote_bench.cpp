@@ -1,12 +1,20 @@
 // What a request to the extension costs the host: a bare sandbox that runs `true`, one request
 // to a new extension, and the requests `montrer` makes on the example folder, to one extension
-// for all of them or to a new one for each (as the host did before it kept its extension).
+// for all of them or to a new one for each (as the host did before it kept its extension); and
+// whole runs of `hote-widgets`: one picture, and the gallery page with all of its pictures.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "host/instant.hpp"
 #include "platform/session.hpp"
 
 namespace {
@@ -90,6 +98,67 @@ void MontrerUneExtensionParRequete(benchmark::State& etat) {
   etat.counters["requetes"] = requetes;
 }
 BENCHMARK(MontrerUneExtensionParRequete)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole `hote-widgets` run as people start it: its time, and the peak memory of its largest
+// process (the host or the extension it started, whichever is larger; `wait4` reports no less).
+struct Lancement {
+  int code = -1;
+  long picKo = 0;
+};
+
+Lancement lancer(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int nul = open("/dev/null", O_WRONLY);
+    dup2(nul, STDOUT_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int statut = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &statut, 0, &usage) != pid) return {};
+  return {WIFEXITED(statut) ? WEXITSTATUS(statut) : -1, usage.ru_maxrss};
+}
+
+// The example, read a minute ago, so that every timeline has its later entries.
+fs::path exempleFrais(const fs::path& dossier) {
+  fs::create_directories(dossier);
+  std::ifstream exemple(WCRM_EXEMPLE);
+  auto instantane = Json::parse(exemple);
+  instantane["misAJourLe"] = host::formatInternetDateTime(host::now() - std::chrono::minutes{1});
+  std::ofstream(dossier / "donnees.json") << instantane.dump();
+  return dossier;
+}
+
+void processus(benchmark::State& etat, const std::vector<std::string>& arguments) {
+  long pic = 0;
+  for (auto _ : etat) {
+    const auto lance = lancer(arguments);
+    if (lance.code != 0) etat.SkipWithError("hote-widgets a échoué");
+    pic = std::max(pic, lance.picKo);
+  }
+  etat.counters["pic_Mo"] = static_cast<double>(pic) / 1024;
+}
+
+void Rendre(benchmark::State& etat) {
+  const auto dossier = exempleFrais(fs::temp_directory_path() / "wcrm-bench-rendre");
+  processus(etat, {(fs::path(WCRM_BINAIRES) / "hote-widgets").string(), "--dossier",
+                   dossier.string(), "rendre", "CRMAlertes", "--famille", "medium", "-o",
+                   (dossier / "alertes.png").string()});
+  fs::remove_all(dossier);
+}
+BENCHMARK(Rendre)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GalerieHtml(benchmark::State& etat) {
+  const auto dossier = exempleFrais(fs::temp_directory_path() / "wcrm-bench-galerie");
+  processus(etat, {(fs::path(WCRM_BINAIRES) / "hote-widgets").string(), "--dossier",
+                   dossier.string(), "galerie", "--html", (dossier / "page").string()});
+  fs::remove_all(dossier);
+}
+BENCHMARK(GalerieHtml)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "model/heure.hpp"
 #include "platform/bac_a_sable.hpp"
 #include "platform/ecriture.hpp"
+#include "toolkit/cairo_backend.hpp"
 #include "toolkit/xml_text.hpp"
 
 namespace plateforme {
@@ -80,6 +81,52 @@ constexpr Rendu rendus[] = {
     {WidgetRenderingMode::vibrant, "vibrant", "vibrant", "vibrant"},
 };
 
+// The page's background, behind the pictures of the sheet too.
+constexpr std::uint8_t fond[3] = {0xD5, 0xD9, 0xDE};
+
+// Pictures laid on the page's background, row by row, each row's pictures side by side.
+toolkit::Pixels planche(const std::vector<std::vector<toolkit::Pixels>>& rangees) {
+  constexpr int marge = 48, ecart = 40;
+  int largeur = 0, hauteur = marge;
+  for (const auto& rangee : rangees) {
+    int ligne = marge, haute = 0;
+    for (const auto& image : rangee) {
+      ligne += image.width + ecart;
+      haute = std::max(haute, image.height);
+    }
+    largeur = std::max(largeur, ligne - ecart + marge);
+    hauteur += haute + ecart;
+  }
+  hauteur += marge - ecart;
+  const auto taille = [](int n) { return static_cast<std::size_t>(std::max(0, n)); };
+  toolkit::Pixels feuille{largeur, hauteur, {}};
+  feuille.rgba.resize(taille(largeur) * taille(hauteur) * 4);
+  for (std::size_t i = 0; i < feuille.rgba.size(); i += 4) {
+    std::copy(fond, fond + 3, feuille.rgba.begin() + static_cast<std::ptrdiff_t>(i));
+    feuille.rgba[i + 3] = 255;
+  }
+  int y = marge;
+  for (const auto& rangee : rangees) {
+    int x = marge, haute = 0;
+    for (const auto& image : rangee) {
+      for (std::size_t j = 0; j < taille(image.height); ++j) {
+        for (std::size_t i = 0; i < taille(image.width); ++i) {
+          const auto* source = &image.rgba[(j * taille(image.width) + i) * 4];
+          auto* cible = &feuille.rgba[((taille(y) + j) * taille(largeur) + taille(x) + i) * 4];
+          for (std::size_t c = 0; c < 3; ++c) {
+            cible[c] = static_cast<std::uint8_t>(
+                (source[c] * source[3] + cible[c] * (255 - source[3]) + 127) / 255);
+          }
+        }
+      }
+      x += image.width + ecart;
+      haute = std::max(haute, image.height);
+    }
+    y += haute + ecart;
+  }
+  return feuille;
+}
+
 std::string joint(const std::vector<std::string>& phrases) {
   std::string texte;
   for (const auto& phrase : phrases) texte += (texte.empty() ? "" : " · ") + phrase;
@@ -114,7 +161,8 @@ std::string pageGalerie(const std::vector<Fiche>& fiches) {
       std::string(style) +
       "</style>\n</head>\n<body>\n<h1>Widgets CRM</h1>\n"
       "<p>Chaque widget dans chaque taille qu’il offre, en clair et en sombre, dans les trois "
-      "rendus, puis les entrées suivantes de sa chronologie.</p>\n";
+      "rendus, puis les entrées suivantes de sa chronologie ; tous en une image : "
+      "<a href=\"planche.png\">planche.png</a>.</p>\n";
   for (const auto& fiche : fiches) {
     page += "<section>\n<h2>" + echappe(fiche.nom) + "</h2>\n<p class=\"description\">" +
             echappe(fiche.description) + "</p>\n";
@@ -141,6 +189,8 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
   plausible(widgets.size());
   std::vector<Fiche> fiches;
   std::size_t images = 0;
+  // Each widget light and dark, in its main size, for the sheet.
+  std::vector<std::vector<toolkit::Pixels>> apercu;
   for (std::size_t w = 0; w < widgets.size(); ++w) {
     const auto& widget = widgets.at(w);
     const auto kind = widget.at("kind").get<std::string>();
@@ -158,6 +208,11 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
       familles.push_back(*famille);
     }
     if (familles.empty()) throw Impossible{formeInattendue};
+    // The main size: medium where the widget has it, as the desktop shows most; later entries
+    // and the sheet are drawn in it.
+    const bool moyen =
+        std::find(familles.begin(), familles.end(), WidgetFamily::systemMedium) != familles.end();
+    const auto principale = moyen ? WidgetFamily::systemMedium : familles.front();
     const auto entrees =
         plausible(interroger(session, {{"requete", "timeline"}, {"kind", kind}, {"choix", choix}})
                       .at("entrees")
@@ -179,8 +234,13 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
       const auto vue = peintre.disposer(reponse.at("vue"), famille);
       const auto fichier = "widget" + std::to_string(w + 1) + "-" + taille(famille).nom + "-" +
                            a.nom + "-" + r.nom + "-" + std::to_string(entree) + ".png";
-      dossier.ecrire(fichier, peintre.png(vue.widget, {a.mode, r.mode}, 2));
+      const auto png = peintre.png(vue.widget, {a.mode, r.mode}, 2);
+      dossier.ecrire(fichier, png);
       ++images;
+      if (entree == 0 && famille == principale && r.mode == WidgetRenderingMode::fullColor) {
+        if (a.mode == ColorScheme::light) apercu.emplace_back();
+        apercu.back().push_back(toolkit::readPng(png));
+      }
       const auto dit = ceQueDit(vue.element);
       return Image{fichier, vue.widget.size.width, vue.widget.size.height,
                    dit.empty() ? fiche.nom : joint(dit),
@@ -199,10 +259,7 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
       fiche.rangees.push_back(std::move(rangee));
     }
     if (entrees > 1) {
-      // Later entries in the medium size where the widget has it, as the desktop shows most.
-      const bool moyen =
-          std::find(familles.begin(), familles.end(), WidgetFamily::systemMedium) != familles.end();
-      const auto famille = moyen ? WidgetFamily::systemMedium : familles.front();
+      const auto famille = principale;
       Rangee ensuite{std::string("Ensuite (") + taille(famille).titre + ", clair, couleur)", {}};
       for (std::size_t entree = 1; entree < entrees; ++entree) {
         ensuite.images.push_back(dessiner(famille, apparences[0], rendus[0], entree,
@@ -212,6 +269,7 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
     }
     fiches.push_back(std::move(fiche));
   }
+  dossier.ecrire("planche.png", toolkit::png(planche(apercu)));
   dossier.ecrire("index.html", pageGalerie(fiches));
   return images;
 }

@@ -42,7 +42,8 @@ std::string pageGalerie(const std::vector<Fiche>& fiches);
 
 // Every widget in every family it offers × light and dark × the three renderings, at the entry
 // shown now, and its timeline's later entries; all through `session`'s one extension. Writes
-// the page and its pictures into `dossier` (created if absent) and says how many pictures.
+// the page and its pictures into `dossier` (created if absent), with `planche.png`, every widget
+// light and dark on one sheet, and says how many pictures of widgets it drew.
 std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
                           const std::filesystem::path& dossier);
 

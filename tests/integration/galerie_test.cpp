@@ -171,7 +171,8 @@ TEST_F(Galerie, LaPageMontreChaqueWidgetEtSesTextesTelsQuels) {
   ASSERT_EQ(sources.size(), 65u);
   std::size_t fichiers = 0;
   for (const auto& entree : fs::directory_iterator(dossier)) fichiers += entree.is_regular_file();
-  EXPECT_EQ(fichiers, 66u);
+  EXPECT_EQ(fichiers, 67u);  // and the page, and the sheet of every widget
+  EXPECT_GT(toolkit::readPng(lire(dossier / "planche.png")).width, 2 * 728);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     SCOPED_TRACE(sources[i]);
     EXPECT_TRUE(sources[i].starts_with("widget"));
