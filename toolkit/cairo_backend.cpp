@@ -3,9 +3,11 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <spng.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "toolkit/pango_text.hpp"
@@ -149,18 +151,13 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
   return CAIRO_STATUS_SUCCESS;
 }
 
-struct ReadState {
-  const std::string* bytes;
-  std::size_t offset = 0;
+struct PngFree {
+  void operator()(spng_ctx* png) const { spng_ctx_free(png); }
 };
+using Png = std::unique_ptr<spng_ctx, PngFree>;
 
-cairo_status_t readFrom(void* closure, unsigned char* data, unsigned int length) {
-  auto& state = *static_cast<ReadState*>(closure);
-  if (state.bytes->size() - state.offset < length) return CAIRO_STATUS_READ_ERROR;
-  std::copy_n(state.bytes->data() + state.offset, length, data);
-  state.offset += length;
-  return CAIRO_STATUS_SUCCESS;
-}
+constexpr int compressionLevel = 3;
+constexpr int filters = SPNG_FILTER_CHOICE_NONE;
 
 }  // namespace
 
@@ -224,9 +221,7 @@ Surface renderSurface(const Commands& commands, Size size, int scale, const Font
 }
 
 std::string encodePng(cairo_surface_t* surface) {
-  std::string bytes;
-  if (cairo_surface_write_to_png_stream(surface, append, &bytes) != CAIRO_STATUS_SUCCESS) return {};
-  return bytes;
+  return png(pixels(surface));
 }
 
 std::string png(const Commands& commands, Size size, int scale, const Fonts& fonts) {
@@ -268,7 +263,9 @@ Pixels pixels(cairo_surface_t* surface) {
       // Cairo's ARGB32 is premultiplied, native-endian words.
       const std::uint32_t argb = row[x];
       const unsigned a = argb >> 24;
+      // Most pixels are opaque or empty: no division for them.
       const auto straight = [a](unsigned premultiplied) {
+        if (a == 255) return static_cast<std::uint8_t>(premultiplied);
         return static_cast<std::uint8_t>(a == 0 ? 0 : (premultiplied * 255 + a / 2) / a);
       };
       out.rgba.push_back(straight((argb >> 16) & 0xFF));
@@ -281,38 +278,50 @@ Pixels pixels(cairo_surface_t* surface) {
 }
 
 Pixels readPng(const std::string& bytes) {
-  ReadState state{&bytes};
-  const Surface surface{cairo_image_surface_create_from_png_stream(readFrom, &state)};
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
-  const Surface image{cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                                 cairo_image_surface_get_width(surface.get()),
-                                                 cairo_image_surface_get_height(surface.get()))};
-  const Cairo cairo{cairo_create(image.get())};
-  cairo_set_source_surface(cairo.get(), surface.get(), 0, 0);
-  cairo_set_operator(cairo.get(), CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cairo.get());
-  return pixels(image.get());
+  const Png png{spng_ctx_new(0)};
+  std::size_t size = 0;
+  spng_ihdr header{};
+  // Pictures of widgets: a few thousand pixels a side at most.
+  if (!png || spng_set_image_limits(png.get(), 16384, 16384) != 0 ||
+      spng_set_png_buffer(png.get(), bytes.data(), bytes.size()) != 0 ||
+      spng_get_ihdr(png.get(), &header) != 0 ||
+      spng_decoded_image_size(png.get(), SPNG_FMT_RGBA8, &size) != 0) {
+    return {};
+  }
+  Pixels out{static_cast<int>(header.width), static_cast<int>(header.height), {}};
+  out.rgba.resize(size);
+  if (spng_decode_image(png.get(), out.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
+    return {};
+  }
+  return out;
 }
 
 std::string png(const Pixels& in) {
   if (in.rgba.size() != count(in.width) * count(in.height) * 4 || in.rgba.empty()) return {};
-  const Surface surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, in.width, in.height)};
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
-  cairo_surface_flush(surface.get());
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  for (std::size_t y = 0; y < count(in.height); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + y * count(stride));
-    for (std::size_t x = 0; x < count(in.width); ++x) {
-      const auto* p = &in.rgba[(y * count(in.width) + x) * 4];
-      const unsigned a = p[3];
-      const auto premultiplied = [a](unsigned v) { return (v * a + 127) / 255; };
-      row[x] = (a << 24) | (premultiplied(p[0]) << 16) | (premultiplied(p[1]) << 8) |
-               premultiplied(p[2]);
-    }
+  const Png png{spng_ctx_new(SPNG_CTX_ENCODER)};
+  // Widgets are flat colours and text: rows unfiltered at a fast zlib level compress about as
+  // well as the usual adaptive filters at level 6, in a fifth of the time.
+  spng_ihdr header{static_cast<std::uint32_t>(in.width),
+                   static_cast<std::uint32_t>(in.height),
+                   8,
+                   SPNG_COLOR_TYPE_TRUECOLOR_ALPHA,
+                   0,
+                   0,
+                   0};
+  if (!png || spng_set_option(png.get(), SPNG_ENCODE_TO_BUFFER, 1) != 0 ||
+      spng_set_option(png.get(), SPNG_IMG_COMPRESSION_LEVEL, compressionLevel) != 0 ||
+      spng_set_option(png.get(), SPNG_FILTER_CHOICE, filters) != 0 ||
+      spng_set_ihdr(png.get(), &header) != 0 ||
+      spng_encode_image(png.get(), in.rgba.data(), in.rgba.size(), SPNG_FMT_PNG,
+                        SPNG_ENCODE_FINALIZE) != 0) {
+    return {};
   }
-  cairo_surface_mark_dirty(surface.get());
-  return encodePng(surface.get());
+  std::size_t length = 0;
+  int error = 0;
+  std::unique_ptr<void, decltype(&std::free)> buffer{
+      spng_get_png_buffer(png.get(), &length, &error), std::free};
+  if (!buffer || error != 0) return {};
+  return std::string(static_cast<const char*>(buffer.get()), length);
 }
 
 }  // namespace toolkit

@@ -52,7 +52,10 @@ struct Plan {
 class LayoutPass {
  public:
   LayoutPass(const TextMeasurer& measurer, std::optional<Rect> widget, bool cache)
-      : measurer_(measurer), widget_(widget), cache_(cache) {}
+      : measurer_(measurer), widget_(widget), cache_(cache) {
+    // A widget's pass remembers a few hundred answers: room for them from the start.
+    sizes_.reserve(1024);
+  }
 
   Size sizeOf(const host::Element& element, const Environment& environment, Proposal proposal);
   LaidOut place(const host::Element& element, const Environment& environment, Proposal proposal,
@@ -76,7 +79,7 @@ class LayoutPass {
   struct KeyHash {
     std::size_t operator()(const Key& k) const noexcept {
       return std::hash<const void*>{}(k.element) ^ ProposalHash {}(k.proposal) * 7u ^
-             std::hash<double>{}(k.fontSize);
+             hashLength(k.fontSize);
     }
   };
 

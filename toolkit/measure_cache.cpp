@@ -15,10 +15,10 @@ void mix(std::size_t& seed, std::size_t value) {
 std::size_t MeasureCache::KeyHash::operator()(const Key& key) const noexcept {
   std::size_t seed = std::hash<std::string_view>{}(key.string);
   const auto& font = key.style.font;
-  mix(seed, std::hash<double>{}(font.size));
+  mix(seed, hashLength(font.size));
   mix(seed, font.weight ? static_cast<std::size_t>(*font.weight) + 1 : 0);
   mix(seed, font.design ? static_cast<std::size_t>(*font.design) + 1 : 0);
-  mix(seed, std::hash<double>{}(key.style.kerning));
+  mix(seed, hashLength(key.style.kerning));
   mix(seed, key.style.lineLimit ? static_cast<std::size_t>(*key.style.lineLimit) + 1 : 0);
   mix(seed, static_cast<std::size_t>(key.style.alignment));
   mix(seed, ProposalHash{}(key.proposal));
