@@ -84,15 +84,23 @@ constexpr Rendu rendus[] = {
 // The page's background, behind the pictures of the sheet too.
 constexpr std::uint8_t fond[3] = {0xD5, 0xD9, 0xDE};
 
-// Pictures laid on the page's background, row by row, each row's pictures side by side.
-toolkit::Pixels planche(const std::vector<std::vector<toolkit::Pixels>>& rangees) {
+// A picture kept for the sheet as its PNG bytes, a few dozen kilobytes, rather than its pixels.
+struct Vignette {
+  std::string png;
+  int largeur = 0;
+  int hauteur = 0;
+};
+
+// Pictures laid on the page's background, row by row, each row's pictures side by side; each
+// decoded only when its turn comes, so that the sheet's pixels are all the memory it takes.
+toolkit::Pixels planche(const std::vector<std::vector<Vignette>>& rangees) {
   constexpr int marge = 48, ecart = 40;
   int largeur = 0, hauteur = marge;
   for (const auto& rangee : rangees) {
     int ligne = marge, haute = 0;
-    for (const auto& image : rangee) {
-      ligne += image.width + ecart;
-      haute = std::max(haute, image.height);
+    for (const auto& vignette : rangee) {
+      ligne += vignette.largeur + ecart;
+      haute = std::max(haute, vignette.hauteur);
     }
     largeur = std::max(largeur, ligne - ecart + marge);
     hauteur += haute + ecart;
@@ -108,7 +116,10 @@ toolkit::Pixels planche(const std::vector<std::vector<toolkit::Pixels>>& rangees
   int y = marge;
   for (const auto& rangee : rangees) {
     int x = marge, haute = 0;
-    for (const auto& image : rangee) {
+    for (const auto& vignette : rangee) {
+      auto image = toolkit::readPng(vignette.png);
+      // Only what fits its room: a picture that did not decode to its size is left blank.
+      if (image.width != vignette.largeur || image.height != vignette.hauteur) image = {};
       for (std::size_t j = 0; j < taille(image.height); ++j) {
         for (std::size_t i = 0; i < taille(image.width); ++i) {
           const auto* source = &image.rgba[(j * taille(image.width) + i) * 4];
@@ -119,8 +130,8 @@ toolkit::Pixels planche(const std::vector<std::vector<toolkit::Pixels>>& rangees
           }
         }
       }
-      x += image.width + ecart;
-      haute = std::max(haute, image.height);
+      x += vignette.largeur + ecart;
+      haute = std::max(haute, vignette.hauteur);
     }
     y += haute + ecart;
   }
@@ -190,7 +201,7 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
   std::vector<Fiche> fiches;
   std::size_t images = 0;
   // Each widget light and dark, in its main size, for the sheet.
-  std::vector<std::vector<toolkit::Pixels>> apercu;
+  std::vector<std::vector<Vignette>> apercu;
   for (std::size_t w = 0; w < widgets.size(); ++w) {
     const auto& widget = widgets.at(w);
     const auto kind = widget.at("kind").get<std::string>();
@@ -239,7 +250,8 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
       ++images;
       if (entree == 0 && famille == principale && r.mode == WidgetRenderingMode::fullColor) {
         if (a.mode == ColorScheme::light) apercu.emplace_back();
-        apercu.back().push_back(toolkit::readPng(png));
+        apercu.back().push_back({png, static_cast<int>(std::lround(2 * vue.widget.size.width)),
+                                 static_cast<int>(std::lround(2 * vue.widget.size.height))});
       }
       const auto dit = ceQueDit(vue.element);
       return Image{fichier, vue.widget.size.width, vue.widget.size.height,
