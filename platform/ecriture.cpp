@@ -54,9 +54,9 @@ void ecrireDansDossier(int dossier, const fs::path& chemin, const std::string& n
 
 }  // namespace
 
-Dossier::Dossier(const fs::path& chemin) : chemin_(chemin) {
+Dossier::Dossier(const fs::path& chemin, bool nouveau) : chemin_(chemin) {
   if (chemin.empty()) throw Impossible{"Donnez un dossier où écrire."};
-  if (mkdir(chemin.c_str(), 0755) != 0 && errno != EEXIST) {
+  if (mkdir(chemin.c_str(), 0755) != 0 && (nouveau || errno != EEXIST)) {
     throw Impossible{"Le dossier " + cite(chemin) + " ne peut pas être créé."};
   }
   fd_ = open(chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -72,6 +72,10 @@ Dossier::~Dossier() {
 
 void Dossier::ecrire(const std::string& nom, std::string_view octets) const {
   ecrireDansDossier(fd_, chemin_ / nom, nom, octets);
+}
+
+void Dossier::retirer(const std::string& nom) const {
+  unlinkat(fd_, nom.c_str(), 0);
 }
 
 void ecrireFichier(const fs::path& fichier, std::string_view octets) {

@@ -11,16 +11,19 @@
 
 namespace plateforme {
 
-// A folder opened to write into; created (not its parents) when absent.
+// A folder opened to write into; created (not its parents) when absent, or, when `nouveau`,
+// created and refused if it exists.
 class Dossier {
  public:
-  explicit Dossier(const std::filesystem::path& chemin);
+  explicit Dossier(const std::filesystem::path& chemin, bool nouveau = false);
   ~Dossier();
   Dossier(const Dossier&) = delete;
   Dossier& operator=(const Dossier&) = delete;
 
   // `nom` is a plain file name the host chose, never a path.
   void ecrire(const std::string& nom, std::string_view octets) const;
+  // Removes the file `nom` of the folder, if it is there.
+  void retirer(const std::string& nom) const;
 
  private:
   std::filesystem::path chemin_;

@@ -1,12 +1,17 @@
 #include "platform/galerie.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "host/widget_bundle.hpp"
 #include "model/date.hpp"
 #include "model/heure.hpp"
+#include "platform/affichage.hpp"
 #include "platform/bac_a_sable.hpp"
 #include "platform/ecriture.hpp"
 #include "toolkit/cairo_backend.hpp"
@@ -15,6 +20,7 @@
 namespace plateforme {
 namespace {
 
+namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using host::ColorScheme;
 using host::WidgetFamily;
@@ -22,23 +28,8 @@ using host::WidgetRenderingMode;
 
 const std::string formeInattendue = "La réponse de l’extension n’a pas la forme attendue.";
 
-// More widgets or entries than any bundle has is a malformed answer, lest the extension keep the
-// host drawing for hours.
-constexpr std::size_t plusQuePlausible = 64;
-
-std::size_t plausible(std::size_t n) {
-  if (n > plusQuePlausible) throw Impossible{formeInattendue};
-  return n;
-}
-
 std::string echappe(std::string_view texte) {
   return toolkit::xmlEscaped(texte);
-}
-
-std::string nombre(double valeur) {
-  std::ostringstream texte;
-  texte << valeur;
-  return texte.str();
 }
 
 struct Taille {
@@ -80,6 +71,13 @@ constexpr Rendu rendus[] = {
     {WidgetRenderingMode::accented, "accentue", "accentué", "accented"},
     {WidgetRenderingMode::vibrant, "vibrant", "vibrant", "vibrant"},
 };
+
+constexpr int echelle = 2;
+
+// A bundle has a handful of widgets: past these, the extension is not telling the truth, and
+// the host would draw for hours.
+constexpr std::size_t plusDImages = 256;
+constexpr std::size_t rangeesDeLaPlanche = 8;
 
 // The page's background, behind the pictures of the sheet too.
 constexpr std::uint8_t fond[3] = {0xD5, 0xD9, 0xDE};
@@ -138,12 +136,6 @@ toolkit::Pixels planche(const std::vector<std::vector<Vignette>>& rangees) {
   return feuille;
 }
 
-std::string joint(const std::vector<std::string>& phrases) {
-  std::string texte;
-  for (const auto& phrase : phrases) texte += (texte.empty() ? "" : " · ") + phrase;
-  return texte;
-}
-
 const char* const style = R"(
 body { margin: 0; padding: 24px 32px 48px; background: #D5D9DE; color: #1C1C1F;
        font: 15px/1.4 Inter, system-ui, sans-serif; }
@@ -159,6 +151,12 @@ img { display: block; }
 )";
 
 }  // namespace
+
+std::size_t plausible(std::size_t n) {
+  constexpr std::size_t plusQuePlausible = 64;
+  if (n > plusQuePlausible) throw Impossible{formeInattendue};
+  return n;
+}
 
 std::string heureLocale(const Json& date) {
   return date.is_string() ? crm::heureCourte(crm::lireDate(date.get<std::string>())) : "?";
@@ -181,9 +179,9 @@ std::string pageGalerie(const std::vector<Fiche>& fiches) {
       page += "<h3>" + echappe(rangee.titre) + "</h3>\n<div class=\"rangee\">\n";
       for (const auto& image : rangee.images) {
         page += "<figure><img src=\"" + echappe(image.fichier) + "\" width=\"" +
-                nombre(image.largeur) + "\" height=\"" + nombre(image.hauteur) + "\" alt=\"" +
-                echappe(image.alt) + "\" /><figcaption>" + echappe(image.legende) +
-                "</figcaption></figure>\n";
+                host::jsonNumber(image.largeur).dump() + "\" height=\"" +
+                host::jsonNumber(image.hauteur).dump() + "\" alt=\"" + echappe(image.alt) +
+                "\" /><figcaption>" + echappe(image.legende) + "</figcaption></figure>\n";
       }
       page += "</div>\n";
     }
@@ -193,9 +191,100 @@ std::string pageGalerie(const std::vector<Fiche>& fiches) {
   return page;
 }
 
+namespace {
+
+// The files a gallery is made of; the mark says a folder holds one.
+const std::string marque = ".galerie-hote-widgets";
+
+bool fichierDeGalerie(const std::string& nom) {
+  return nom == marque || nom == "index.html" || nom == "planche.png" ||
+         (nom.starts_with("widget") && nom.ends_with(".png") &&
+          nom.find_first_not_of("widget0123456789-abcdefghijklmnopqrstuvwxyz.") ==
+              std::string::npos);
+}
+
+enum class Cible { absente, vide, galerie };
+
+// Where a gallery may go: nowhere yet, an empty folder, or an earlier gallery holding nothing
+// but its own files. Anything else is the user's, never overwritten.
+Cible examiner(const fs::path& chemin) {
+  std::error_code erreur;
+  const auto etat = fs::symlink_status(chemin, erreur);
+  if (etat.type() == fs::file_type::not_found) return Cible::absente;
+  const auto cite = "« " + affichable(chemin.string()) + " »";
+  if (erreur || !fs::is_directory(etat)) {
+    throw Impossible{cite + " existe et n’est pas un dossier : choisissez un dossier nouveau."};
+  }
+  bool vide = true, marquee = false;
+  for (fs::directory_iterator i(chemin, erreur), fin; !erreur && i != fin; i.increment(erreur)) {
+    const auto nom = i->path().filename().string();
+    vide = false;
+    marquee = marquee || nom == marque;
+    if (!fichierDeGalerie(nom) || !i->is_regular_file(erreur) || i->is_symlink(erreur)) {
+      throw Impossible{"Le dossier " + cite +
+                       " contient autre chose qu’une galerie : choisissez un dossier vide ou "
+                       "nouveau."};
+    }
+  }
+  if (erreur) throw Impossible{"Le dossier " + cite + " ne peut pas être lu."};
+  if (!vide && !marquee) {
+    throw Impossible{"Le dossier " + cite +
+                     " n’a pas été écrit par une galerie : choisissez un dossier vide ou "
+                     "nouveau."};
+  }
+  return vide ? Cible::vide : Cible::galerie;
+}
+
+// The new gallery, written whole in `provisoire`, takes the place of `cible`; an earlier
+// gallery there is then removed, file by file.
+void installer(const fs::path& provisoire, const fs::path& cible, Cible etat) {
+  const auto echec = [&] {
+    throw Impossible{"La galerie n’a pas pu être mise en place dans « " +
+                     affichable(cible.string()) + " »."};
+  };
+  if (etat != Cible::galerie) {
+    if (rename(provisoire.c_str(), cible.c_str()) != 0) echec();
+    return;
+  }
+  if (renameat2(AT_FDCWD, provisoire.c_str(), AT_FDCWD, cible.c_str(), RENAME_EXCHANGE) != 0) {
+    echec();
+  }
+  std::error_code erreur;
+  for (fs::directory_iterator i(provisoire, erreur), fin; !erreur && i != fin;
+       i.increment(erreur)) {
+    if (fichierDeGalerie(i->path().filename().string())) fs::remove(i->path(), erreur);
+  }
+  fs::remove(provisoire, erreur);
+}
+
+// The folder being written, removed with what it holds unless it was put in place.
+struct Chantier {
+  fs::path chemin;
+  bool installe = false;
+  ~Chantier() {
+    if (installe) return;
+    std::error_code erreur;
+    for (fs::directory_iterator i(chemin, erreur), fin; !erreur && i != fin; i.increment(erreur)) {
+      if (fichierDeGalerie(i->path().filename().string())) fs::remove(i->path(), erreur);
+    }
+    fs::remove(chemin, erreur);
+  }
+};
+
+}  // namespace
+
 std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
                           const std::filesystem::path& chemin) {
-  const Dossier dossier(chemin);
+  const auto cible = fs::absolute(chemin).lexically_normal();
+  const auto lieu = cible.has_filename() ? cible : cible.parent_path();
+  if (std::error_code erreur; !fs::is_directory(lieu.parent_path(), erreur)) {
+    throw Impossible{"Le dossier de « " + affichable(lieu.string()) +
+                     " » n’existe pas ou ne peut pas être ouvert."};
+  }
+  const auto etat = examiner(lieu);
+  Chantier chantier{lieu.parent_path() / ("." + lieu.filename().string() + "." +
+                                          std::to_string(std::random_device{}()) + ".part")};
+  const Dossier dossier(chantier.chemin, true);
   const auto widgets = interroger(session, {{"requete", "catalogue"}}).at("widgets");
   plausible(widgets.size());
   std::vector<Fiche> fiches;
@@ -241,21 +330,30 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
                          {"choix", choix},
                          {"apercu", false},
                          {"entree", entree}};
+      if (images == plusDImages) {
+        throw Impossible{
+            "L’extension annonce plus de widgets, de tailles ou d’entrées qu’une "
+            "galerie n’en montre (" +
+            std::to_string(plusDImages) + " images)."};
+      }
       const auto reponse = interroger(session, requete);
       const auto vue = peintre.disposer(reponse.at("vue"), famille);
       const auto fichier = "widget" + std::to_string(w + 1) + "-" + taille(famille).nom + "-" +
                            a.nom + "-" + r.nom + "-" + std::to_string(entree) + ".png";
-      const auto png = peintre.png(vue.widget, {a.mode, r.mode}, 2);
+      const auto png = peintre.png(vue.widget, {a.mode, r.mode}, echelle);
       dossier.ecrire(fichier, png);
       ++images;
-      if (entree == 0 && famille == principale && r.mode == WidgetRenderingMode::fullColor) {
+      if (entree == 0 && famille == principale && r.mode == WidgetRenderingMode::fullColor &&
+          (a.mode == ColorScheme::dark || apercu.size() < rangeesDeLaPlanche)) {
         if (a.mode == ColorScheme::light) apercu.emplace_back();
-        apercu.back().push_back({png, static_cast<int>(std::lround(2 * vue.widget.size.width)),
-                                 static_cast<int>(std::lround(2 * vue.widget.size.height))});
+        if (apercu.size() <= rangeesDeLaPlanche) {
+          apercu.back().push_back({png, toolkit::pixelLength(vue.widget.size.width, echelle),
+                                   toolkit::pixelLength(vue.widget.size.height, echelle)});
+        }
       }
-      const auto dit = ceQueDit(vue.element);
+      const auto dit = ditEnUneLigne(vue.element);
       return Image{fichier, vue.widget.size.width, vue.widget.size.height,
-                   dit.empty() ? fiche.nom : joint(dit),
+                   dit.empty() ? fiche.nom : dit,
                    std::move(legende) + " · dès " + heureLocale(reponse.at("date"))};
     };
 
@@ -281,8 +379,11 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
     }
     fiches.push_back(std::move(fiche));
   }
-  dossier.ecrire("planche.png", toolkit::png(planche(apercu)));
+  if (!apercu.empty()) dossier.ecrire("planche.png", toolkit::png(planche(apercu)));
   dossier.ecrire("index.html", pageGalerie(fiches));
+  dossier.ecrire(marque, "");
+  installer(chantier.chemin, lieu, etat);
+  chantier.installe = true;
   return images;
 }
 

@@ -47,6 +47,10 @@ std::string pageGalerie(const std::vector<Fiche>& fiches);
 std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
                           const std::filesystem::path& dossier);
 
+// A count the extension gave, or `Impossible` when no bundle has that many (widgets, entries):
+// lest the extension keep the host asking for hours, each answer within its time.
+std::size_t plausible(std::size_t n);
+
 // A date the extension gave, as a local hour ("14:05"), or "?".
 std::string heureLocale(const nlohmann::ordered_json& date);
 

@@ -134,12 +134,7 @@ std::string nombreTexte(double valeur) {
 void montrer(plateforme::Session& session) {
   // Every field is read with `at`: a field the extension left out is a malformed answer.
   const auto galerie = plateforme::interroger(session, {{"requete", "catalogue"}}).at("widgets");
-  // The extension decides how many requests follow: a count no bundle has is a malformed answer,
-  // lest it keep the host asking for hours, each answer within its time.
-  constexpr std::size_t plusQuePlausible = 64;
-  const auto plausible = [](std::size_t n) {
-    if (n > plusQuePlausible) throw Echec{formeInattendue};
-  };
+  using plateforme::plausible;
   plausible(galerie.size());
   for (const auto& widget : galerie) {
     const auto kind = widget.at("kind").get<std::string>();
@@ -489,6 +484,16 @@ int executerCommande(int argc, char** argv) {
     const auto touche = sous == toucherCmd ? std::optional(point(pointTexte)) : std::nullopt;
     const auto format = sous == rendreCmd ? formatImage(sortie) : Format::png;
     const int echelle = sous == rendreCmd ? echelleImage(echelleTexte) : 2;
+    if (sous == rendreCmd) {
+      if (format == Format::svg && sous->get_option("--echelle")->count() > 0) {
+        throw Echec{"Une image SVG est en points : --echelle ne vaut que pour le PNG."};
+      }
+      const auto dossierSortie = fs::absolute(sortie).parent_path();
+      if (!fs::is_directory(dossierSortie, erreur)) {
+        throw Echec{"Le dossier de « " + affichable(sortie) +
+                    " » n’existe pas ou ne peut pas être ouvert."};
+      }
+    }
     std::optional<plateforme::Peintre> peintre;
     if (sous != vueCmd) peintre.emplace();
     reponse = plateforme::interroger(session, message);
@@ -503,13 +508,10 @@ int executerCommande(int argc, char** argv) {
             rendu == "accentue"  ? host::WidgetRenderingMode::accented
             : rendu == "vibrant" ? host::WidgetRenderingMode::vibrant
                                  : host::WidgetRenderingMode::fullColor};
-        std::string titre;
-        for (const auto& phrase : plateforme::ceQueDit(vue.element)) {
-          titre += (titre.empty() ? "" : " · ") + phrase;
-        }
-        plateforme::ecrireFichier(sortie, format == Format::svg
-                                              ? peintre->svg(widget, options, titre)
-                                              : peintre->png(widget, options, echelle));
+        plateforme::ecrireFichier(
+            sortie, format == Format::svg
+                        ? peintre->svg(widget, options, plateforme::ditEnUneLigne(vue.element))
+                        : peintre->png(widget, options, echelle));
         return 0;
       }
       if (touche) {

@@ -70,4 +70,26 @@ std::vector<std::string> ceQueDit(const host::Element& vue) {
   return phrases;
 }
 
+std::string ditEnUneLigne(const host::Element& vue, std::size_t auPlus) {
+  std::string ligne;
+  std::size_t reste = auPlus;
+  for (const auto& phrase : ceQueDit(vue)) {
+    if (!ligne.empty()) ligne += " · ";
+    ligne += "\u2068";
+    // Whole characters only: a byte that does not continue one starts one.
+    std::size_t fin = 0;
+    while (fin < phrase.size() && reste > 0) {
+      --reste;
+      do {
+        ++fin;
+      } while (fin < phrase.size() && (static_cast<unsigned char>(phrase[fin]) & 0xC0) == 0x80);
+    }
+    ligne.append(phrase, 0, fin);
+    const bool coupe = fin < phrase.size();
+    ligne += coupe ? "…\u2069" : "\u2069";
+    if (coupe) break;
+  }
+  return ligne;
+}
+
 }  // namespace plateforme

@@ -50,4 +50,9 @@ class Peintre {
 // inside it, else its texts; empty texts left out.
 std::vector<std::string> ceQueDit(const host::Element& vue);
 
+// The same on one line, for a picture's description: the phrases joined by " · ", each isolated
+// (U+2068 … U+2069) so that a right-to-left override in one stays inside it, the whole cut at
+// `auPlus` characters with "…".
+std::string ditEnUneLigne(const host::Element& vue, std::size_t auPlus = 1000);
+
 }  // namespace plateforme

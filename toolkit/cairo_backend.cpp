@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <numeric>
 
 #include "toolkit/pango_text.hpp"
 #include "toolkit/xml_text.hpp"
@@ -82,6 +83,37 @@ cairo_line_join_t join(host::StrokeStyle::LineJoin lineJoin) {
   return CAIRO_LINE_JOIN_MITER;
 }
 
+// An upper bound of a path's length: its segments' control polygons.
+double lengthAtMost(const Path& path) {
+  double length = 0;
+  Point at, start;
+  const auto to = [&](Point p) {
+    length += std::hypot(p.x - at.x, p.y - at.y);
+    at = p;
+  };
+  for (const auto& segment : path) {
+    switch (segment.kind) {
+      case Segment::Kind::move:
+        at = start = segment.points[0];
+        break;
+      case Segment::Kind::line:
+        to(segment.points[0]);
+        break;
+      case Segment::Kind::cubic:
+        for (const auto& p : segment.points) to(p);
+        break;
+      case Segment::Kind::close:
+        to(start);
+        break;
+    }
+  }
+  return length;
+}
+
+// Cairo cuts every dash along the whole path, seen or not: past this many, a stroke is drawn
+// solid, as no one could tell its dashes apart anyway, rather than take minutes.
+constexpr double mostDashes = 20000;
+
 void stroke(cairo_t* cairo, const StrokePath& command) {
   const auto& style = command.style;
   if (!(style.lineWidth > 0) || !std::isfinite(style.lineWidth)) return;
@@ -95,8 +127,11 @@ void stroke(cairo_t* cairo, const StrokePath& command) {
   // Cairo puts itself in an error state for a pattern with a negative or no positive length;
   // the toolkit draws those as a solid line.
   const bool dashed =
-      std::all_of(style.dash.begin(), style.dash.end(), [](double d) { return d >= 0; }) &&
-      std::any_of(style.dash.begin(), style.dash.end(), [](double d) { return d > 0; });
+      std::all_of(style.dash.begin(), style.dash.end(),
+                  [](double d) { return d >= 0 && std::isfinite(d); }) &&
+      std::any_of(style.dash.begin(), style.dash.end(), [](double d) { return d > 0; }) &&
+      lengthAtMost(command.path) <=
+          mostDashes * std::accumulate(style.dash.begin(), style.dash.end(), 0.0);
   if (dashed) {
     cairo_set_dash(cairo, style.dash.data(), static_cast<int>(style.dash.size()), style.dashPhase);
   }
@@ -206,21 +241,26 @@ void replay(const Commands& commands, cairo_t* cairo, const Fonts& fonts) {
   }
 }
 
+int pixelLength(double points, int scale) {
+  scale = std::clamp(scale, minimumScale, maximumScale);
+  return static_cast<int>(std::ceil(std::clamp(points, 0.0, 4096.0) * scale));
+}
+
 Surface renderSurface(const Commands& commands, Size size, int scale, const Fonts& fonts) {
   scale = std::clamp(scale, minimumScale, maximumScale);
-  const auto pixels = [scale](double points) {
-    return static_cast<int>(std::ceil(std::clamp(points, 0.0, 4096.0) * scale));
-  };
-  Surface surface{
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(size.width), pixels(size.height))};
+  Surface surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelLength(size.width, scale),
+                                             pixelLength(size.height, scale))};
   const Cairo cairo{cairo_create(surface.get())};
   cairo_scale(cairo.get(), scale, scale);
   replay(commands, cairo.get(), fonts);
+  // A context that failed on the way (memory for a layer) drew only part of the picture.
+  if (cairo_status(cairo.get()) != CAIRO_STATUS_SUCCESS) return {};
   cairo_surface_flush(surface.get());
   return surface;
 }
 
 std::string encodePng(cairo_surface_t* surface) {
+  if (!surface) return {};
   return png(pixels(surface));
 }
 
@@ -238,7 +278,10 @@ std::string svg(const Commands& commands, Size size, const Fonts& fonts, std::st
     const Cairo cairo{cairo_create(surface.get())};
     replay(commands, cairo.get(), fonts);
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+    if (cairo_status(cairo.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+      return {};
+    }
   }
   // What the picture shows, for whoever cannot see it: the first thing inside the root element.
   const auto root = document.find("<svg");

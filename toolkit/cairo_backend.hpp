@@ -6,7 +6,9 @@
 //    is shaped exactly as it was measured; bytes that are not UTF-8 are shown as U+FFFD.
 //  - A symbol's glyph is centred in its square.
 //  - A mask layer (push group) is drawn with each element replacing what is under it; its pop
-//    paints the tint through the layer.
+//    paints the tint through the layer. Cairo's SVG surface cannot replace, so a tinted picture's
+//    layers are embedded in the SVG as images.
+//  - A stroke that would have more than 20000 dashes is drawn solid.
 // Like the `Fonts` it draws with, one thread at a time.
 
 #include <cstdint>
@@ -35,10 +37,14 @@ void replay(const Commands& commands, cairo_t* cairo, const Fonts& fonts);
 inline constexpr int minimumScale = 1;
 inline constexpr int maximumScale = 3;
 
-// A transparent image surface of `size` points at `scale` pixels per point, commands drawn on it.
+// How many pixels `points` take at `scale`, as pictures are sized.
+int pixelLength(double points, int scale);
+
+// A transparent image surface of `size` points at `scale` pixels per point, commands drawn on
+// it; none if Cairo failed on the way.
 Surface renderSurface(const Commands& commands, Size size, int scale, const Fonts& fonts);
 
-// An image surface's pixels as PNG bytes; empty if Cairo failed.
+// An image surface's pixels as PNG bytes; empty if there is none.
 std::string encodePng(cairo_surface_t* surface);
 
 // The picture as a PNG file's bytes.

@@ -104,7 +104,7 @@ using Command = std::variant<FillPath, StrokePath, TextRun, Symbol, PushTransfor
                              PushClip, PopClip, PushGroup, PopGroup>;
 using Commands = std::vector<Command>;
 
-// One line per command, as tests and `hote-widgets` show them: `fill #RRGGBBAA path…`.
+// One line per command, as tests show a list that differs: `fill #FEF3C7@1 M(…) C(…) … Z`.
 std::string describe(const Command& command);
 std::ostream& operator<<(std::ostream& out, const Command& command);
 std::ostream& operator<<(std::ostream& out, const Segment& segment);

@@ -22,7 +22,7 @@ struct Paint {
   host::Color foreground = host::Color::primary;
   double opacity = 1;
   bool accent = false;
-  host::Font font = host::Font::system(13);
+  host::Font font = defaultFont;
   double kerning = 0;
 };
 
@@ -106,12 +106,14 @@ class Painter {
     if (walk_.leaves == Walk::Leaves::accentGroup && !paint.accent) return std::nullopt;
     auto c = resolved(color, options_.colorScheme);
     c.alpha = std::clamp(c.alpha, 0.0, 1.0) * paint.opacity;
+    if (!(c.alpha > 0)) return std::nullopt;
     if (walk_.mask) {
+      // Kept even when it matches the background: it then cuts its shape out of what is under
+      // it, as white text does out of a dark badge.
       const double far = std::max(walk_.reference, 1 - walk_.reference);
       const double standsOut = std::fabs(lightness(c) - walk_.reference) / far;
       c = {1, 1, 1, c.alpha * std::min(1.0, standsOut * walk_.gain)};
     }
-    if (!(c.alpha > 0)) return std::nullopt;
     return c;
   }
 

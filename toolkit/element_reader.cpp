@@ -238,8 +238,8 @@ class Reader {
     throw Refusal{"Arbre de vue refusé : " + reason + " (à " + where() + ")."};
   }
 
-  // Every text shown counts towards one budget for the tree: measuring text is what layout
-  // spends its time on.
+  // Every text shown or said counts towards one budget for the tree: measuring text is what
+  // layout spends its time on, and what is said goes into every picture's description.
   void countText(std::size_t bytes) {
     textBytes_ += bytes;
     if (textBytes_ > limits_.treeTextBytes) {
@@ -642,7 +642,12 @@ constexpr std::array<Kind, 29> kinds{{
        return node::RotationEffect{f.number("degrees", f.symmetric(f.limits().degrees))};
      }},
     {"accessibilityLabel", Children::one,
-     [](Fields& f) -> Node { return node::AccessibilityLabel{f.text("label")}; }},
+     [](Fields& f) -> Node {
+       // Said for the picture (its alt text, its SVG title): it counts like a shown text.
+       auto label = f.text("label");
+       f.countText(label.size());
+       return node::AccessibilityLabel{std::move(label)};
+     }},
     {"widgetURL", Children::one, [](Fields& f) -> Node { return widgetURL(f); }},
     {"containerBackground", Children::one,
      [](Fields& f) -> Node {

@@ -25,7 +25,7 @@ enum class Axis { horizontal, vertical };
 
 // What layout inherits from the modifiers above an element.
 struct Environment {
-  host::Font font = host::Font::system(13);
+  host::Font font = defaultFont;
   double kerning = 0;
   std::optional<int> lineLimit;
   double minimumScaleFactor = 1;

@@ -14,6 +14,9 @@
 
 namespace toolkit {
 
+// The font of a text no modifier gives one to.
+inline const host::Font defaultFont = host::Font::system(13);
+
 // A text's style, as inherited from the modifiers above it; the font is the one to measure at
 // (any scaling already applied to its size), a weight absent meaning regular.
 struct TextStyle {

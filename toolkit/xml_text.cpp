@@ -26,9 +26,19 @@ std::string xmlEscaped(std::string_view text) {
       case '\'':
         out += "&#39;";
         break;
+      // Kept as written: a parser would turn them into spaces in an attribute, CR into LF.
+      case '\t':
+        out += "&#9;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
       default:
         // XML 1.0 allows no control character but tab and the two line ends.
-        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+        if (byte < 0x20) {
           out += "\uFFFD";
         } else {
           out += c;

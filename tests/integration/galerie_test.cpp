@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -171,7 +172,7 @@ TEST_F(Galerie, LaPageMontreChaqueWidgetEtSesTextesTelsQuels) {
   ASSERT_EQ(sources.size(), 65u);
   std::size_t fichiers = 0;
   for (const auto& entree : fs::directory_iterator(dossier)) fichiers += entree.is_regular_file();
-  EXPECT_EQ(fichiers, 67u);  // and the page, and the sheet of every widget
+  EXPECT_EQ(fichiers, 68u);  // and the page, the sheet of every widget, the gallery's mark
   EXPECT_GT(toolkit::readPng(lire(dossier / "planche.png")).width, 2 * 728);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     SCOPED_TRACE(sources[i]);
@@ -188,8 +189,61 @@ TEST_F(Galerie, LaPageMontreChaqueWidgetEtSesTextesTelsQuels) {
   EXPECT_TRUE(contient(alt, motLong));
   // The escape character cannot be written in XML: it is replaced, the rest kept.
   EXPECT_TRUE(contient(alt, "../../etc/passwd\uFFFD[31m %s %n"));
+  // What the stamp says, not its letters; each phrase apart, so that an override stays inside.
+  EXPECT_TRUE(contient(alt, "\u2068CRM Korvane\u2069 · "));
+  EXPECT_FALSE(contient(alt, "\u2068CRM\u2069"));
+  EXPECT_TRUE(contient(alt, "\u2068" + bidi + "\u2069"));
   // The offline entry that follows, for the widgets whose timeline has one.
   EXPECT_EQ(selection(page.get(), "//h3[starts-with(., 'Ensuite')]").size(), 5u);
+}
+
+// The page goes only where it overwrites nothing of the user's: nowhere yet, an empty folder,
+// or an earlier gallery, which it then replaces; nothing is left behind when it is refused.
+TEST_F(Galerie, LaPageNEcraseRienDeLUtilisateur) {
+  const auto galerie = racine_ / "galerie";
+  ASSERT_EQ(hote({"galerie", "--html", galerie.string()}).code, 0);
+  const auto premiere = lire(galerie / "index.html");
+  const auto encore = hote({"galerie", "--html", galerie.string()});
+  EXPECT_EQ(encore.code, 0) << encore.erreurs;
+  EXPECT_EQ(std::distance(fs::directory_iterator(galerie), fs::directory_iterator{}), 68);
+
+  const auto notes = racine_ / "notes";
+  fs::create_directories(notes);
+  std::ofstream(notes / "index.html") << "mes notes";
+  const auto refus = hote({"galerie", "--html", notes.string()});
+  EXPECT_EQ(refus.code, 1);
+  EXPECT_EQ(refus.erreurs, "hote-widgets : Le dossier « " + notes.string() +
+                               " » n’a pas été écrit par une galerie : choisissez un dossier "
+                               "vide ou nouveau.\n");
+  EXPECT_EQ(lire(notes / "index.html"), "mes notes");
+  // Only the folders made here: no half-written gallery beside them.
+  std::vector<std::string> noms;
+  for (const auto& entree : fs::directory_iterator(racine_)) {
+    noms.push_back(entree.path().filename().string());
+  }
+  std::sort(noms.begin(), noms.end());
+  EXPECT_EQ(noms, (std::vector<std::string>{"galerie", "notes", "partage"}));
+}
+
+// A picture replaces a link planted under its name, never what the link points to; a name that
+// is a folder is refused, with nothing left behind.
+TEST_F(Galerie, RendreRemplaceUnLienSansLeSuivre) {
+  const auto victime = racine_ / "victime.txt";
+  std::ofstream(victime) << "intact";
+  const auto lien = racine_ / "image.png";
+  fs::create_symlink(victime, lien);
+  ASSERT_EQ(hote({"rendre", "CRMChiffre", "--famille", "small", "-o", lien.string()}).code, 0);
+  EXPECT_FALSE(fs::is_symlink(lien));
+  EXPECT_EQ(toolkit::readPng(lire(lien)).width, 340);
+  EXPECT_EQ(lire(victime), "intact");
+
+  fs::create_directories(racine_ / "dossier.png");
+  const auto refus = hote(
+      {"rendre", "CRMChiffre", "--famille", "small", "-o", (racine_ / "dossier.png").string()});
+  EXPECT_EQ(refus.code, 1);
+  EXPECT_EQ(refus.erreurs, "hote-widgets : Le fichier « " + (racine_ / "dossier.png").string() +
+                               " » ne peut pas être écrit.\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(racine_), fs::directory_iterator{}), 4);
 }
 
 }  // namespace

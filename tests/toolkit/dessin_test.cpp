@@ -10,6 +10,7 @@
 #include "toolkit/draw.hpp"
 #include "toolkit/layout.hpp"
 #include "toolkit/shapes.hpp"
+#include "toolkit/xml_text.hpp"
 #include "views/crm/etat_releve.hpp"
 #include "views/crm/tuile_espace.hpp"
 #include "views/crm/vue_message.hpp"
@@ -213,6 +214,81 @@ TEST(Dessin, DansUnMasqueCompteCeQuiSeDetacheDuFond) {
       EXPECT_EQ(couleur, (Rgba{1, 1, 1, couleur.alpha}));
     }
   }
+}
+
+// A text the colour of the background still cuts its shape out of the badge under it.
+TEST(Dessin, UnTexteCouleurDuFondDecoupeLeBadge) {
+  const auto vue = Text("a")
+                       .foregroundStyle(Color::white)
+                       .padding(4)
+                       .background(Capsule(RoundedCornerStyle::continuous).fill(Color(0, 0, 0)))
+                       .containerBackground(ContainerBackgroundPlacement::widget, Alignment::center,
+                                            Element(Color::white));
+  const MesureurFixe mesureur;
+  const auto widget = layoutWidget(vue, WidgetFamily::systemSmall, mesureur);
+  const auto commandes = buildCommands(widget, {.renderingMode = WidgetRenderingMode::vibrant});
+  EXPECT_EQ(genres(commandes), (std::vector<std::string>{"fill", "push clip", "push group", "fill",
+                                                         "text", "pop group", "pop clip"}));
+  EXPECT_EQ(std::get<FillPath>(commandes[3]).color, (Rgba{1, 1, 1, 1}));
+  EXPECT_EQ(std::get<TextRun>(commandes[4]).color, (Rgba{1, 1, 1, 0}));
+}
+
+// Opacity multiplies down to each leaf, into its colour's own alpha; an overlay comes after its
+// element, a background before.
+TEST(Dessin, LOpaciteSeMultiplieEtLaSurcoucheVientApres) {
+  const auto vue = Text("a")
+                       .foregroundStyle(Color(0, 0, 0, 0.5))
+                       .opacity(0.5)
+                       .overlay(Circle().fill(Color(1, 0, 0)))
+                       .background(Color(0, 0, 1))
+                       .opacity(0.5);
+  const auto commandes = buildCommands(seul(vue), {});
+  ASSERT_EQ(genres(commandes),
+            (std::vector<std::string>{"push clip", "fill", "text", "fill", "pop clip"}));
+  EXPECT_EQ(std::get<FillPath>(commandes[1]).color, (Rgba{0, 0, 1, 0.5}));
+  EXPECT_EQ(std::get<TextRun>(commandes[2]).color, (Rgba{0, 0, 0, 0.125}));
+  EXPECT_EQ(std::get<FillPath>(commandes[3]).color, (Rgba{1, 0, 0, 0.5}));
+}
+
+// Outlines, with the numbers of the curvature-continuous corner.
+TEST(Dessin, LesFormes) {
+  const auto point = [](const Path& p, std::size_t i, std::size_t k) { return p.at(i).points[k]; };
+  const auto proche = [](Point a, Point b) {
+    return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9;
+  };
+  // r = 10 in 100 × 50: the corner begins 15.28665 from it, its first curve ends at
+  // (0.631494 r, 0.074911 r) from it.
+  const auto continu = roundedRectanglePath({0, 0, 100, 50}, 10, RoundedCornerStyle::continuous);
+  EXPECT_TRUE(proche(point(continu, 0, 0), {15.28665, 0}));
+  EXPECT_TRUE(proche(point(continu, 1, 0), {100 - 15.28665, 0}));
+  EXPECT_TRUE(proche(point(continu, 2, 2), {100 - 6.31494, 0.74911}));
+  EXPECT_TRUE(proche(point(continu, 4, 2), {100, 15.28665}));
+  EXPECT_EQ(continu.size(), 18u);  // a move, 4 × (a line and 3 curves), a close
+  // Too large a radius is clamped so that corners never overlap: 50 / 3.05733.
+  const auto borne = roundedRectanglePath({0, 0, 100, 50}, 40, RoundedCornerStyle::continuous);
+  EXPECT_NEAR(point(borne, 0, 0).x, 25, 1e-4);
+  // A capsule's ends are half circles, a circle is centred: no straight part between arcs.
+  const auto capsule = capsulePath({0, 0, 100, 40});
+  EXPECT_TRUE(proche(point(capsule, 0, 0), {20, 0}));
+  EXPECT_TRUE(proche(point(capsule, 2, 2), {100, 20}));
+  const auto cercle = circlePath({0, 0, 100, 40});
+  EXPECT_TRUE(proche(point(cercle, 0, 0), {50, 0}));
+  EXPECT_EQ(cercle.size(), 6u);  // a move, four quarter circles, a close
+  EXPECT_TRUE(proche(point(cercle, 1, 2), {70, 20}));
+  // No radius: four corners.
+  EXPECT_EQ(roundedRectanglePath({0, 0, 10, 10}, 0, RoundedCornerStyle::continuous).size(), 5u);
+}
+
+TEST(Dessin, LeTexteEchappePourXml) {
+  const std::pair<std::string, std::string> cas[] = {
+      {"<b> & \"x\" 'y'", "&lt;b&gt; &amp; &quot;x&quot; &#39;y&#39;"},
+      {"a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
+      {std::string("a\0b\x1b", 4), "a\uFFFDb\uFFFD"},
+      {"\xff\xc3", "\uFFFD\uFFFD"},
+      {"\uFFFE\uFFFF\uFFFD", "\uFFFD\uFFFD\uFFFD"},
+      {"été 🔥", "été 🔥"},
+  };
+  for (const auto& [texte, attendu] : cas) EXPECT_EQ(xmlEscaped(texte), attendu) << texte;
 }
 
 }  // namespace

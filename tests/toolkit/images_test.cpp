@@ -16,6 +16,7 @@
 #include "toolkit/draw.hpp"
 #include "toolkit/layout.hpp"
 #include "toolkit/pango_measurer.hpp"
+#include "toolkit/shapes.hpp"
 
 namespace toolkit {
 namespace {
@@ -175,6 +176,28 @@ TEST(Images, VibrantNeLaisseAucuneCouleur) {
       EXPECT_GT(clairs, 500u);  // and something is drawn
     }
   }
+}
+
+// Hairline dashes round a huge frame, as a hostile tree may ask: Cairo would cut millions of
+// dashes per stroke, for minutes; such a stroke is drawn solid.
+TEST(Images, DesTiretsSansNombreSontTracesPleins) {
+  const auto polices = Fonts::load();
+  ASSERT_TRUE(polices.fonts) << polices.error;
+  StrokeStyle trait;
+  trait.dash = {0.03, 0.03};
+  Commands commandes;
+  for (int i = 0; i < 16; ++i) {
+    commandes.push_back(StrokePath{rectanglePath({-5e5, -5e5, 1e6, 1e6}), {0, 0, 0, 1}, trait});
+  }
+  trait.dash = {4, 4};
+  commandes.push_back(StrokePath{rectanglePath({10, 10, 20, 20}), {0, 0, 0, 1}, trait});
+  const auto image = readPng(png(commandes, {40, 40}, 1, *polices.fonts));
+  ASSERT_EQ(image.width, 40);
+  // The small square keeps its dashes: some of its edge is drawn, some not.
+  int encre = 0;
+  for (int x = 10; x < 30; ++x) encre += pixel(image, x, 10)[3] > 0;
+  EXPECT_GT(encre, 0);
+  EXPECT_LT(encre, 20);
 }
 
 }  // namespace
