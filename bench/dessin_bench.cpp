@@ -97,25 +97,8 @@ void EncoderPng(benchmark::State& etat, const std::string& kind, WidgetFamily fa
   etat.counters["octets"] = static_cast<double>(octets);
 }
 
-const struct {
-  const char* kind;
-  WidgetFamily famille;
-  const char* nom;
-} widgets[] = {
-    {"CRMEspace", WidgetFamily::systemSmall, "small"},
-    {"CRMEspace", WidgetFamily::systemMedium, "medium"},
-    {"CRMEspace", WidgetFamily::systemLarge, "large"},
-    {"CRMProgramme", WidgetFamily::systemMedium, "medium"},
-    {"CRMProgramme", WidgetFamily::systemLarge, "large"},
-    {"CRMEspaces", WidgetFamily::systemMedium, "medium"},
-    {"CRMEspaces", WidgetFamily::systemLarge, "large"},
-    {"CRMChiffre", WidgetFamily::systemSmall, "small"},
-    {"CRMAlertes", WidgetFamily::systemMedium, "medium"},
-    {"CRMAlertes", WidgetFamily::systemLarge, "large"},
-};
-
 const bool enregistres = [] {
-  for (const auto& w : widgets) {
+  for (const auto& w : toolkit::test::widgetsExemple) {
     const auto nom = std::string(w.kind) + "/" + w.nom;
     const std::pair<const char*, void (*)(benchmark::State&, const std::string&, WidgetFamily)>
         mesures[] = {{"Rendre/", Rendre},

@@ -58,25 +58,8 @@ void DisposerSansPango(benchmark::State& etat, const std::string& kind, WidgetFa
   for (auto _ : etat) benchmark::DoNotOptimize(toolkit::layoutWidget(arbre, famille, mesureur));
 }
 
-const struct {
-  const char* kind;
-  WidgetFamily famille;
-  const char* nom;
-} widgets[] = {
-    {"CRMEspace", WidgetFamily::systemSmall, "small"},
-    {"CRMEspace", WidgetFamily::systemMedium, "medium"},
-    {"CRMEspace", WidgetFamily::systemLarge, "large"},
-    {"CRMProgramme", WidgetFamily::systemMedium, "medium"},
-    {"CRMProgramme", WidgetFamily::systemLarge, "large"},
-    {"CRMEspaces", WidgetFamily::systemMedium, "medium"},
-    {"CRMEspaces", WidgetFamily::systemLarge, "large"},
-    {"CRMChiffre", WidgetFamily::systemSmall, "small"},
-    {"CRMAlertes", WidgetFamily::systemMedium, "medium"},
-    {"CRMAlertes", WidgetFamily::systemLarge, "large"},
-};
-
 const bool enregistres = [] {
-  for (const auto& w : widgets) {
+  for (const auto& w : toolkit::test::widgetsExemple) {
     const auto nom = std::string(w.kind) + "/" + w.nom;
     const std::pair<const char*, void (*)(benchmark::State&, const std::string&, WidgetFamily)>
         mesures[] = {{"LireEtDisposer/", LireEtDisposer},

@@ -18,6 +18,24 @@
 
 namespace toolkit::test {
 
+// Every widget in every family it offers, as the benchmarks go through them.
+inline constexpr struct {
+  const char* kind;
+  host::WidgetFamily famille;
+  const char* nom;
+} widgetsExemple[] = {
+    {"CRMEspace", host::WidgetFamily::systemSmall, "small"},
+    {"CRMEspace", host::WidgetFamily::systemMedium, "medium"},
+    {"CRMEspace", host::WidgetFamily::systemLarge, "large"},
+    {"CRMProgramme", host::WidgetFamily::systemMedium, "medium"},
+    {"CRMProgramme", host::WidgetFamily::systemLarge, "large"},
+    {"CRMEspaces", host::WidgetFamily::systemMedium, "medium"},
+    {"CRMEspaces", host::WidgetFamily::systemLarge, "large"},
+    {"CRMChiffre", host::WidgetFamily::systemSmall, "small"},
+    {"CRMAlertes", host::WidgetFamily::systemMedium, "medium"},
+    {"CRMAlertes", host::WidgetFamily::systemLarge, "large"},
+};
+
 inline host::Element vueExemple(
     const std::string& kind, host::WidgetFamily famille,
     host::ColorScheme apparence = host::ColorScheme::light,
