@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/par_widget.hpp"
 #include "host/element_json.hpp"
 #include "tests/toolkit/vue_exemple.hpp"
 #include "toolkit/cairo_backend.hpp"
@@ -97,22 +98,12 @@ void EncoderPng(benchmark::State& etat, const std::string& kind, WidgetFamily fa
   etat.counters["octets"] = static_cast<double>(octets);
 }
 
-const bool enregistres = [] {
-  for (const auto& w : toolkit::test::widgetsExemple) {
-    const auto nom = std::string(w.kind) + "/" + w.nom;
-    const std::pair<const char*, void (*)(benchmark::State&, const std::string&, WidgetFamily)>
-        mesures[] = {{"Rendre/", Rendre},
-                     {"RendreMemorise/", RendreMemorise},
-                     {"Rejouer/", Rejouer},
-                     {"EncoderPng/", EncoderPng}};
-    for (const auto& [prefixe, fonction] : mesures) {
-      benchmark::RegisterBenchmark((prefixe + nom).c_str(), fonction, std::string(w.kind),
-                                   w.famille)
-          ->Unit(benchmark::kMicrosecond);
-    }
-  }
-  return true;
-}();
+const bool enregistres = bench::enregistrerParWidget({
+    {"Rendre", Rendre},
+    {"RendreMemorise", RendreMemorise},
+    {"Rejouer", Rejouer},
+    {"EncoderPng", EncoderPng},
+});
 
 }  // namespace
 

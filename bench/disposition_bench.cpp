@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/par_widget.hpp"
 #include "host/element_json.hpp"
 #include "tests/toolkit/mesureur_fixe.hpp"
 #include "tests/toolkit/vue_exemple.hpp"
@@ -58,22 +59,12 @@ void DisposerSansPango(benchmark::State& etat, const std::string& kind, WidgetFa
   for (auto _ : etat) benchmark::DoNotOptimize(toolkit::layoutWidget(arbre, famille, mesureur));
 }
 
-const bool enregistres = [] {
-  for (const auto& w : toolkit::test::widgetsExemple) {
-    const auto nom = std::string(w.kind) + "/" + w.nom;
-    const std::pair<const char*, void (*)(benchmark::State&, const std::string&, WidgetFamily)>
-        mesures[] = {{"LireEtDisposer/", LireEtDisposer},
-                     {"LireEtDisposerMemorise/", LireEtDisposerMemorise},
-                     {"Lire/", Lire},
-                     {"DisposerSansPango/", DisposerSansPango}};
-    for (const auto& [prefixe, fonction] : mesures) {
-      benchmark::RegisterBenchmark((prefixe + nom).c_str(), fonction, std::string(w.kind),
-                                   w.famille)
-          ->Unit(benchmark::kMicrosecond);
-    }
-  }
-  return true;
-}();
+const bool enregistres = bench::enregistrerParWidget({
+    {"LireEtDisposer", LireEtDisposer},
+    {"LireEtDisposerMemorise", LireEtDisposerMemorise},
+    {"Lire", Lire},
+    {"DisposerSansPango", DisposerSansPango},
+});
 
 }  // namespace
 
