@@ -277,8 +277,13 @@ extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 
-// Under ThreadSanitizer: Pango hands work to its fontconfig thread with glib's own locks, built on
-// bare futexes the sanitizer cannot see, so glib's lock words themselves look raced.
+// Under ThreadSanitizer: Pango hands work to its fontconfig thread, which sorts font sets and
+// drops the fonts it no longer needs, with glib's own locks, built on bare futexes the sanitizer
+// cannot see; so glib's lock words, and every font object handed over (fontconfig's patterns,
+// Pango's fonts, HarfBuzz's and FreeType's faces, freed through GObject), look raced. The
+// toolkit's own use of fonts stays on one thread.
 extern "C" const char* __tsan_default_suppressions() {
-  return "race:libpangoft2-1.0.so\nrace:libfontconfig.so\nrace:libglib-2.0.so\n";
+  return "race:libpangoft2-1.0.so\nrace:libpango-1.0.so\nrace:libfontconfig.so\n"
+         "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libharfbuzz.so\n"
+         "race:libfreetype.so\n";
 }
