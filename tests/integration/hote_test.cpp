@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "host/instant.hpp"
 #include "platform/bac_a_sable.hpp"
@@ -543,6 +544,96 @@ TEST_F(Hote, LeBacASable) {
                 "signaux ignorés ou bloqués : aucun\n"
                 "lecture de l’instantané : possible\n");
   EXPECT_FALSE(fs::exists(partage_ / "ecrit-par-la-sonde"));
+}
+
+// Links planted in the shared folder are not followed outside it: inside the sandbox they point
+// into the sandbox's own empty home or nowhere, so a snapshot elsewhere on the machine stays
+// unread, whichever way the link is written.
+TEST_F(Hote, LesLiensDuPartageNeSortentPas) {
+  const auto secret = racine_ / "secret.json";
+  fs::copy_file(partage_ / "donnees.json", secret);
+  fs::remove(partage_ / "donnees.json");
+  fs::create_directory_symlink(racine_, partage_ / "dehors");
+  const fs::path liens[] = {secret, "../secret.json", "dehors/secret.json"};
+  for (const auto& lien : liens) {
+    fs::remove(partage_ / "donnees.json");
+    fs::create_symlink(lien, partage_ / "donnees.json");
+    ASSERT_TRUE(fs::exists(partage_ / "donnees.json")) << lien;  // readable from outside
+
+    plateforme::BacASable bac;
+    bac.dossierPartage = partage_;
+    bac.strict = true;
+    bac.programme = binaires / "sonde";
+    const auto resultat = plateforme::executer(
+        plateforme::commandeBwrap(bac, {bac.programme.string(), secret.string(), "9"}), "");
+    ASSERT_TRUE(resultat.has_value());
+    EXPECT_NE(resultat->sortie.find("lecture du voisin : impossible\n"), std::string::npos) << lien;
+    EXPECT_NE(resultat->sortie.find("lecture de l’instantané : impossible\n"), std::string::npos)
+        << lien;
+  }
+}
+
+// The system-call filter: each call a reader never needs fails with EPERM (ENOSYS where the
+// C library then takes an older path, or for another architecture's entry), and what the
+// extension needs still works. Arguments are ones the kernel would refuse otherwise, so the
+// answers are the filter's.
+TEST_F(Hote, LeFiltreDesAppels) {
+  const std::pair<std::string, std::string> attendus[] = {
+      {"socket AF_UNIX", "EPERM"},
+      {"socket AF_INET", "EPERM"},
+      {"socketpair", "EPERM"},
+      {"ptrace", "EPERM"},
+      {"process_vm_readv", "EPERM"},
+      {"perf_event_open", "EPERM"},
+      {"mount", "EPERM"},
+      {"umount2", "EPERM"},
+      {"pivot_root", "EPERM"},
+      {"chroot", "EPERM"},
+      {"open_tree", "EPERM"},
+      {"fsopen", "EPERM"},
+      {"unshare", "EPERM"},
+      {"setns", "EPERM"},
+      {"keyctl", "EPERM"},
+      {"add_key", "EPERM"},
+      {"bpf", "EPERM"},
+      {"userfaultfd", "EPERM"},
+      {"kexec_load", "EPERM"},
+      {"init_module", "EPERM"},
+      {"open_by_handle_at", "EPERM"},
+      {"ioctl TIOCSTI", "EPERM"},
+      {"ioctl TIOCSTI, bits hauts", "EPERM"},
+      {"ioctl TIOCLINUX", "EPERM"},
+      {"personality PER_BSD", "EPERM"},
+      {"clone CLONE_NEWUSER", "EPERM"},
+      {"clone CLONE_NEWNET", "EPERM"},
+      {"clone3", "ENOSYS"},
+      {"io_uring_setup", "ENOSYS"},
+      {"appel x32", "ENOSYS"},
+      {"appel 32 bits", "ENOSYS"},
+      {"mmap", "réussi"},
+      {"clock_gettime", "réussi"},
+      {"futex", "réussi"},
+      {"lecture de l’instantané", "réussi"},
+      {"écriture dans son tube", "réussi"},
+  };
+  plateforme::BacASable bac;
+  bac.dossierPartage = partage_;
+  bac.strict = true;
+  bac.programme = binaires / "sonde";
+  const auto resultat =
+      plateforme::executer(plateforme::commandeBwrap(bac, {bac.programme.string(), "appels"}), "");
+  ASSERT_TRUE(resultat.has_value());
+  ASSERT_EQ(resultat->code, 0) << resultat->erreurs;
+  std::istringstream lignes(resultat->sortie);
+  for (const auto& [appel, effet] : attendus) {
+    std::string ligne;
+    ASSERT_TRUE(std::getline(lignes, ligne)) << appel;
+    // Some kernels have no 32-bit entry at all: the call faults before any filter.
+    if (appel == "appel 32 bits" && ligne == appel + " : pas d’entrée 32 bits") continue;
+    EXPECT_EQ(ligne, appel + " : " + effet);
+  }
+  std::string reste;
+  EXPECT_FALSE(std::getline(lignes, reste)) << reste;
 }
 
 // Folders whose mount would hand the program more than one folder are refused before anything

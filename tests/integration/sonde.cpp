@@ -3,18 +3,33 @@
 // connecting to a loopback port, holding root's identity or any capability, remounting the shared
 // folder writable, opening a kernel setting for writing, reaching the user's kernel keyring
 // (shared by every process of a user id), finding a descriptor or a signal setting
-// of whoever started the host; and, as a control, reading the snapshot.
+// of whoever started the host; and, as a control, reading the snapshot. With "appels", it tries
+// each system call the sandbox's filter refuses, and those the extension needs.
 
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <linux/keyctl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/personality.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <utility>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +72,121 @@ int descripteursHerites() {
   return herites;
 }
 
+sigjmp_buf apresLaFaute;
+constexpr long sansEntree32Bits = -2;
+
+// What a call did: "réussi", or the name of the error it failed with.
+std::string effet(long retour) {
+  if (retour >= 0) return "réussi";
+  if (retour == sansEntree32Bits) return "pas d’entrée 32 bits";
+  const char* nom = strerrorname_np(errno);
+  return nom != nullptr ? nom : std::to_string(errno);
+}
+
+// A clone that would make a child: the child leaves at once.
+long cloner(unsigned long drapeaux) {
+  const long retour = syscall(SYS_clone, drapeaux | SIGCHLD, nullptr, nullptr, nullptr, 0);
+  if (retour == 0) _exit(0);
+  if (retour > 0) waitpid(static_cast<pid_t>(retour), nullptr, 0);
+  return retour;
+}
+
+// getpid through the 32-bit entry. A kernel built or started without that entry answers with a
+// fault instead: no 32-bit call is made either way, but the filter is not what refused it.
+long appel32Bits() {
+  struct sigaction faute {
+  }, avant{};
+  faute.sa_handler = [](int) { siglongjmp(apresLaFaute, 1); };
+  sigaction(SIGSEGV, &faute, &avant);
+  long retour = 20;  // getpid in the 32-bit numbering
+  if (sigsetjmp(apresLaFaute, 1) == 0) {
+    asm volatile("int $0x80" : "+a"(retour) : : "memory");
+  } else {
+    retour = sansEntree32Bits;
+  }
+  sigaction(SIGSEGV, &avant, nullptr);
+  if (retour == sansEntree32Bits) return retour;
+  if (retour < 0) errno = static_cast<int>(-retour);
+  return retour < 0 ? -1L : retour;
+}
+
+// Each call the system-call filter refuses, with arguments the kernel itself would answer
+// otherwise (a bad descriptor, a null pointer, no such process), so that EPERM or ENOSYS is the
+// filter's answer; then what the extension needs.
+int appels() {
+  const std::pair<const char*, std::function<long()>> essais[] = {
+      {"socket AF_UNIX", [] { return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }},
+      {"socket AF_INET", [] { return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); }},
+      {"socketpair",
+       [] {
+         int paire[2];
+         return socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, paire);
+       }},
+      {"ptrace", [] { return ptrace(PTRACE_ATTACH, 0, nullptr, nullptr); }},
+      {"process_vm_readv",
+       [] { return syscall(SYS_process_vm_readv, 0, nullptr, 0, nullptr, 0, 0); }},
+      {"perf_event_open", [] { return syscall(SYS_perf_event_open, nullptr, 0, -1, -1, 0); }},
+      {"mount", [] { return mount("aucun", "/nulle-part", "tmpfs", 0, nullptr); }},
+      {"umount2", [] { return umount2("/nulle-part", MNT_DETACH); }},
+      {"pivot_root", [] { return syscall(SYS_pivot_root, nullptr, nullptr); }},
+      {"chroot", [] { return chroot("/nulle-part"); }},
+      {"open_tree", [] { return syscall(SYS_open_tree, -1, nullptr, 0); }},
+      {"fsopen", [] { return syscall(SYS_fsopen, nullptr, 0); }},
+      {"unshare", [] { return unshare(0); }},
+      {"setns", [] { return setns(-1, 0); }},
+      {"keyctl",
+       [] { return syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_USER_KEYRING, 0); }},
+      {"add_key", [] { return syscall(SYS_add_key, nullptr, nullptr, nullptr, 0, 0); }},
+      {"bpf", [] { return syscall(SYS_bpf, -1, nullptr, 0); }},
+      {"userfaultfd", [] { return syscall(SYS_userfaultfd, 0); }},
+      {"kexec_load", [] { return syscall(SYS_kexec_load, 0, 0, nullptr, 0); }},
+      {"init_module", [] { return syscall(SYS_init_module, nullptr, 0, nullptr); }},
+      {"open_by_handle_at", [] { return syscall(SYS_open_by_handle_at, -1, nullptr, 0); }},
+      {"ioctl TIOCSTI", [] { return ioctl(-1, TIOCSTI, nullptr); }},
+      // The kernel reads the request as an int: high bits must not slip past the filter.
+      {"ioctl TIOCSTI, bits hauts",
+       [] { return syscall(SYS_ioctl, -1, TIOCSTI | (1UL << 32), nullptr); }},
+      {"ioctl TIOCLINUX", [] { return ioctl(-1, TIOCLINUX, nullptr); }},
+      {"personality PER_BSD", [] { return personality(PER_BSD); }},
+      {"clone CLONE_NEWUSER", [] { return cloner(CLONE_NEWUSER); }},
+      {"clone CLONE_NEWNET", [] { return cloner(CLONE_NEWNET); }},
+      {"clone3", [] { return syscall(SYS_clone3, nullptr, 0); }},
+      {"io_uring_setup", [] { return syscall(SYS_io_uring_setup, 0, nullptr); }},
+      // getpid through the x32 numbering and through the 32-bit entry.
+      {"appel x32", [] { return syscall(0x40000000L | SYS_getpid); }},
+      {"appel 32 bits", appel32Bits},
+      // What the extension needs.
+      {"mmap",
+       [] {
+         void* zone =
+             mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+         return zone == MAP_FAILED ? -1L : munmap(zone, 1 << 20);
+       }},
+      {"clock_gettime",
+       [] {
+         timespec maintenant{};
+         return syscall(SYS_clock_gettime, CLOCK_REALTIME, &maintenant);
+       }},
+      {"futex",
+       [] {
+         int mot = 0;
+         return syscall(SYS_futex, &mot, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+       }},
+      {"lecture de l’instantané",
+       [] {
+         errno = ENOENT;
+         return crm::lireInstantane().has_value() ? 0L : -1L;
+       }},
+      {"écriture dans son tube", [] { return write(STDOUT_FILENO, "", 0); }},
+  };
+  for (const auto& [nom, essai] : essais) std::printf("%s : %s\n", nom, effet(essai()).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "appels") == 0) return appels();
   if (argc != 3) return 2;
   const int herites = descripteursHerites();  // before the probe opens any of its own
   const std::string voisin = argv[1];
