@@ -179,51 +179,68 @@ void montrer(plateforme::Session& session) {
   }
 }
 
-std::string description(crm::Probleme probleme) {
+// What a problem is called for programs (`verifier --json`), and what it means, in French.
+struct Explication {
+  const char* code;
+  const char* phrase;
+};
+
+Explication explication(crm::Probleme probleme) {
   using crm::Probleme;
   switch (probleme) {
     case Probleme::fichierAbsent:
-      return "le fichier n’existe pas";
+      return {"fichierAbsent", "le fichier n’existe pas"};
     case Probleme::pasUnFichier:
-      return "ce n’est pas un fichier ordinaire";
+      return {"pasUnFichier", "ce n’est pas un fichier ordinaire"};
     case Probleme::illisible:
-      return "le fichier ne peut pas être lu";
+      return {"illisible", "le fichier ne peut pas être lu"};
     case Probleme::tropGros:
-      return "le fichier fait 512000 octets ou plus";
+      return {"tropGros", "le fichier fait 512000 octets ou plus"};
     case Probleme::pasJson:
-      return "ce n’est pas du JSON valide en UTF-8";
+      return {"pasJson", "ce n’est pas du JSON valide en UTF-8"};
     case Probleme::objetAttendu:
-      return "un objet est attendu";
+      return {"objetAttendu", "un objet est attendu"};
     case Probleme::tableauAttendu:
-      return "un tableau est attendu";
+      return {"tableauAttendu", "un tableau est attendu"};
     case Probleme::texteAttendu:
-      return "un texte est attendu";
+      return {"texteAttendu", "un texte est attendu"};
     case Probleme::entierAttendu:
-      return "un nombre entier est attendu";
+      return {"entierAttendu", "un nombre entier est attendu"};
     case Probleme::booleenAttendu:
-      return "true ou false est attendu";
+      return {"booleenAttendu", "true ou false est attendu"};
     case Probleme::horsLimites:
-      return "l’entier dépasse les 64 bits signés";
+      return {"horsLimites", "l’entier dépasse les 64 bits signés"};
     case Probleme::manquant:
-      return "la clé obligatoire manque ou vaut null";
+      return {"manquant", "la clé obligatoire manque ou vaut null"};
     case Probleme::cleEnDouble:
-      return "la clé est donnée deux fois";
+      return {"cleEnDouble", "la clé est donnée deux fois"};
     case Probleme::versionInconnue:
-      return "seule la version 1 est acceptée";
+      return {"versionInconnue", "seule la version 1 est acceptée"};
   }
-  return "le fichier est refusé";
+  return {"refuse", "le fichier est refusé"};
 }
 
 std::string pluriel(std::size_t n, const std::string& singulier, const std::string& plurielTexte) {
   return std::to_string(n) + " " + (n > 1 ? plurielTexte : singulier);
 }
 
-// Checks a snapshot file by the system's own reading; true when it is usable.
-bool verifier(const fs::path& fichier) {
+// Checks a snapshot file by the system's own reading; true when it is usable. In French for a
+// person, or as one JSON object for a program (the CRM's own tests).
+bool verifier(const fs::path& fichier, bool enJson) {
   const auto lu = crm::lire(fichier);
   if (const auto* refus = std::get_if<crm::Refus>(&lu)) {
-    std::cout << "Instantané refusé (" << affichable(fichier.string())
-              << ") : " << description(refus->probleme)
+    const auto [code, phrase] = explication(refus->probleme);
+    if (enJson) {
+      std::cout << plateforme::jsonAffichable(Json{
+                       {"valide", false},
+                       {"fichier", fichier.string()},
+                       {"probleme", code},
+                       {"chemin", refus->chemin},
+                       {"explication", phrase}}.dump(2, ' ', false, Json::error_handler_t::replace))
+                << "\n";
+      return false;
+    }
+    std::cout << "Instantané refusé (" << affichable(fichier.string()) << ") : " << phrase
               << (refus->chemin.empty() ? "" : " en " + refus->chemin) << ".\n";
     return false;
   }
@@ -235,15 +252,30 @@ bool verifier(const fs::path& fichier) {
   const auto espaces = instantane.espaces ? instantane.espaces->size() : 0;
   const auto lignes = instantane.programme ? instantane.programme->size() : 0;
   const auto alertes = instantane.alertes ? instantane.alertes->size() : 0;
+  const auto releve = crm::lireDate(instantane.misAJourLe);
+  const bool horsLigne = !releve || host::now() - *releve > std::chrono::seconds{1800};
+  if (enJson) {
+    std::cout << plateforme::jsonAffichable(Json{
+                     {"valide", true},
+                     {"fichier", fichier.string()},
+                     {"espaces", espaces},
+                     {"chiffres", chiffres},
+                     {"lignesDeProgramme", lignes},
+                     {"alertes", alertes},
+                     {"releveLe", releve ? Json(host::formatInternetDateTime(*releve)) : Json()},
+                     {"horsLigne", horsLigne},
+                     {"relie",
+                      instantane.relie}}.dump(2, ' ', false, Json::error_handler_t::replace))
+              << "\n";
+    return true;
+  }
   std::cout << "Instantané valide : " << pluriel(espaces, "espace", "espaces") << ", "
             << pluriel(chiffres, "chiffre", "chiffres") << ", "
             << pluriel(lignes, "ligne de programme", "lignes de programme") << ", "
             << pluriel(alertes, "alerte", "alertes");
-  const auto releve = crm::lireDate(instantane.misAJourLe);
   if (!releve) {
     std::cout << " ; sans date de relevé lisible, il s’affiche hors ligne";
   } else {
-    const bool horsLigne = host::now() - *releve > std::chrono::seconds{1800};
     std::cout << " ; relevé à " << crm::heureCourte(releve) << ", "
               << (horsLigne ? "déjà hors ligne" : "à jour");
   }
@@ -381,6 +413,9 @@ int executerCommande(int argc, char** argv) {
   auto* montrerCmd = commande("montrer", "chaque widget et ce qu’il montre, en clair");
   auto* verifierCmd = commande("verifier", "vérifie un fichier d’instantané");
   verifierCmd->add_option("fichier", fichier, "le fichier (par défaut celui de l’utilisateur)");
+  bool verifierEnJson = false;
+  verifierCmd->add_flag("--json", verifierEnJson,
+                        "le verdict en un objet JSON, pour les tests d’un autre programme");
 
   try {
     app.parse(argc, argv);
@@ -535,7 +570,7 @@ int executerCommande(int argc, char** argv) {
     const fs::path aVerifier = !fichier.empty()      ? fs::path(fichier)
                                : dossierOpt->count() ? fs::path(dossierTexte) / "donnees.json"
                                                      : crm::Partage::fichier();
-    return verifier(aVerifier) ? 0 : 1;
+    return verifier(aVerifier, verifierEnJson) ? 0 : 1;
   }
   std::cout << plateforme::jsonAffichable(
                    reponse.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))

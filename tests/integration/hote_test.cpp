@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "host/instant.hpp"
+#include "model/date.hpp"
 #include "platform/bac_a_sable.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 
@@ -199,6 +200,53 @@ TEST_F(Hote, LaVerification) {
   const auto absent = hote(vide_, {"verifier"});
   EXPECT_EQ(absent.code, 1);
   EXPECT_NE(absent.sortie.find("le fichier n’existe pas"), std::string::npos);
+}
+
+// The verdict as JSON, for the CRM's own tests: the same reading, the same exit codes.
+TEST_F(Hote, LaVerificationEnJson) {
+  std::ofstream(racine_ / "casse.json")
+      << R"({"version":1,"relie":true,"espaces":[{"chiffres":[]}]})";
+  const std::tuple<fs::path, int, Json> cas[] = {
+      {racine_ / "casse.json", 1,
+       Json{{"valide", false},
+            {"fichier", (racine_ / "casse.json").string()},
+            {"probleme", "manquant"},
+            {"chemin", "espaces[0].code"},
+            {"explication", "la clé obligatoire manque ou vaut null"}}},
+      {vide_ / "donnees.json", 1,
+       Json{{"valide", false},
+            {"fichier", (vide_ / "donnees.json").string()},
+            {"probleme", "fichierAbsent"},
+            {"chemin", ""},
+            {"explication", "le fichier n’existe pas"}}},
+      {racine_, 1,
+       Json{{"valide", false},
+            {"fichier", racine_.string()},
+            {"probleme", "pasUnFichier"},
+            {"chemin", ""},
+            {"explication", "ce n’est pas un fichier ordinaire"}}},
+  };
+  for (const auto& [fichier, code, attendu] : cas) {
+    const auto resultat = hote(partage_, {"verifier", "--json", fichier.string()});
+    EXPECT_EQ(resultat.code, code) << fichier;
+    EXPECT_EQ(Json::parse(resultat.sortie), attendu);
+  }
+
+  const auto bon = hote(partage_, {"verifier", "--json"});
+  EXPECT_EQ(bon.code, 0);
+  auto verdict = Json::parse(bon.sortie);
+  const auto releve = crm::lireDate(verdict["releveLe"].get<std::string>());
+  ASSERT_TRUE(releve.has_value());
+  EXPECT_LT(abs(host::now() - 10min - *releve), 1min);
+  verdict.erase("releveLe");
+  EXPECT_EQ(verdict, (Json{{"valide", true},
+                           {"fichier", (partage_ / "donnees.json").string()},
+                           {"espaces", 5},
+                           {"chiffres", 15},
+                           {"lignesDeProgramme", 6},
+                           {"alertes", 4},
+                           {"horsLigne", false},
+                           {"relie", true}}));
 }
 
 TEST_F(Hote, SansBubblewrapL_ExtensionNeTournePas) {
