@@ -41,7 +41,7 @@ std::string instantaneDe500Ko() {
         {"09:30", "Visite technique", "#" + n + " · Rennes", "/fiches/" + n, i % 2 == 0});
     instantane.alertes->push_back({"Pose planifiée", "#" + n + " · Angers", "2025-03-14T07:45:00Z",
                                    "/fiches/" + n, i % 3 == 0});
-    if (i % 50 == 0) json = crm::encoder(instantane).dump();
+    if (i % 50 == 0) json = crm::encoder(instantane);
   }
   return json;
 }

@@ -20,10 +20,10 @@
 namespace host {
 
 // An entry the host can store and show: the bundle writes each with `entryJson(entry)`, found by
-// argument-dependent lookup.
+// argument-dependent lookup, appending compact JSON text to the answer.
 template <class Entry>
-concept JsonEntry = requires(const Entry& entry) {
-  { entryJson(entry) } -> std::same_as<nlohmann::ordered_json>;
+concept JsonEntry = requires(const Entry& entry, std::string& out) {
+  entryJson(entry, out);
 };
 
 namespace protocol {
@@ -32,6 +32,11 @@ using Json = nlohmann::ordered_json;
 
 inline Json error(std::string message) {
   return Json{{"erreur", std::move(message)}};
+}
+
+// An answer's text: compact JSON on one line, bytes that are not UTF-8 replaced.
+inline std::string serialized(const Json& json) {
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 inline std::string familyName(WidgetFamily family) {
@@ -166,22 +171,32 @@ std::optional<Answer<typename Configuration::Entry>> entries(
   return std::nullopt;
 }
 
+// Written as text entry by entry: a timeline's entries may each carry a whole snapshot, and
+// none is held as a document.
 template <class Configuration>
-requires JsonEntry<typename Configuration::Entry> Json request(const Configuration& configuration,
-                                                               const nlohmann::json& message,
-                                                               const std::string& kind) {
+requires JsonEntry<typename Configuration::Entry> std::string request(
+    const Configuration& configuration, const nlohmann::json& message, const std::string& kind) {
   const auto choice = text(message, "choix");
   const bool preview = message.value("apercu", false);
   const auto answer = entries(configuration, kind, choice, preview);
-  if (!answer) return error("Requête inconnue : « " + kind + " ».");
-  auto list = Json::array();
+  if (!answer) return serialized(error("Requête inconnue : « " + kind + " »."));
+  std::string reply = R"({"entrees":[)";
   for (const auto& entry : answer->entries) {
-    list.push_back(
-        Json{{"date", formatInternetDateTime(entry.date)}, {"entree", entryJson(entry)}});
+    if (reply.back() != '[') reply += ',';
+    reply += R"({"date":)";
+    reply += serialized(formatInternetDateTime(entry.date));
+    reply += R"(,"entree":)";
+    entryJson(entry, reply);
+    reply += '}';
+    // The entries of one answer are alike in size: room for them all at once, rather than
+    // doubling the text while it grows.
+    if (&entry == &answer->entries.front())
+      reply.reserve(reply.size() * answer->entries.size() + 256);
   }
-  return Json{{"entrees", std::move(list)},
-              {"rechargement",
-               answer->reload ? Json(formatInternetDateTime(*answer->reload)) : Json(nullptr)}};
+  reply += R"(],"rechargement":)";
+  reply += answer->reload ? serialized(formatInternetDateTime(*answer->reload)) : "null";
+  reply += '}';
+  return reply;
 }
 
 template <class Configuration>
@@ -210,7 +225,7 @@ Json view(const Configuration& configuration, const nlohmann::json& message) {
   }
 
   const auto source = text(message, "source").value_or("timeline");
-  const auto answer =
+  auto answer =
       entries(configuration, source, text(message, "choix"), message.value("apercu", false));
   if (!answer) return error("Requête inconnue : « " + source + " ».");
   const auto index = message.value("entree", 0);
@@ -218,57 +233,61 @@ Json view(const Configuration& configuration, const nlohmann::json& message) {
     return error("Il n’y a pas d’entrée " + std::to_string(index) + " : la réponse en compte " +
                  std::to_string(answer->entries.size()) + ".");
   }
-  const auto& entry = answer->entries[static_cast<std::size_t>(index)];
+  // The other entries, each of which may hold a whole snapshot, go before the view takes its own
+  // copy of this one.
+  const auto entry = std::move(answer->entries[static_cast<std::size_t>(index)]);
+  answer.reset();
   const auto tree = withEnvironment(configuration.view(entry), environment).body();
   return Json{{"date", formatInternetDateTime(entry.date)}, {"vue", toJson(tree)}};
 }
 
+// The answer to one message, as compact JSON text.
 template <class Bundle>
-Json answer(const Bundle& bundle, const nlohmann::json& message) {
+std::string answer(const Bundle& bundle, const nlohmann::json& message) {
   if (message.is_discarded() || !message.is_object())
-    return error("Message illisible : ce n’est pas un objet JSON.");
+    return serialized(error("Message illisible : ce n’est pas un objet JSON."));
   const auto requestKind = text(message, "requete");
-  if (!requestKind) return error("Le message ne dit pas sa « requete ».");
+  if (!requestKind) return serialized(error("Le message ne dit pas sa « requete »."));
   const auto widgets = bundle.body();
 
   if (*requestKind == "catalogue") {
     auto list = Json::array();
     std::apply([&](const auto&... widget) { (list.push_back(catalogueEntry(widget.body())), ...); },
                widgets);
-    return Json{{"widgets", std::move(list)}};
+    return serialized(Json{{"widgets", std::move(list)}});
   }
 
   const auto kind = text(message, "kind");
-  if (!kind) return error("Le message ne dit pas de quel widget (« kind ») il s’agit.");
+  if (!kind) return serialized(error("Le message ne dit pas de quel widget (« kind ») il s’agit."));
   // Fields of the wrong type are refused, never read as absent.
   const auto wrong = [&](const char* key, auto&& isRightType) {
     const auto it = message.find(key);
     return it != message.end() && !it->is_null() && !isRightType(*it);
   };
   if (wrong("choix", [](const auto& v) { return v.is_string(); })) {
-    return error("« choix » doit être l’identifiant choisi, un texte.");
+    return serialized(error("« choix » doit être l’identifiant choisi, un texte."));
   }
   if (wrong("apercu", [](const auto& v) { return v.is_boolean(); })) {
-    return error("« apercu » doit valoir true ou false.");
+    return serialized(error("« apercu » doit valoir true ou false."));
   }
   if (wrong("entree", [](const auto& v) { return v.is_number_integer(); })) {
-    return error("« entree » doit être un numéro d’entrée.");
+    return serialized(error("« entree » doit être un numéro d’entrée."));
   }
   for (const char* key : {"famille", "apparence", "rendu", "source"}) {
     if (wrong(key, [](const auto& v) { return v.is_string(); })) {
-      return error(std::string("« ") + key + " » doit être un texte.");
+      return serialized(error(std::string("« ") + key + " » doit être un texte."));
     }
   }
-  std::optional<Json> result;
+  std::optional<std::string> result;
   std::apply(
       [&](const auto&... widget) {
         const auto one = [&](const auto& declaration) {
           if (result || declaration.kind != *kind) return;
           const auto configuration = declaration.body();
           if (*requestKind == "choix") {
-            result = choices(configuration, message);
+            result = serialized(choices(configuration, message));
           } else if (*requestKind == "vue") {
-            result = view(configuration, message);
+            result = serialized(view(configuration, message));
           } else {
             result = request(configuration, message, *requestKind);
           }
@@ -276,7 +295,7 @@ Json answer(const Bundle& bundle, const nlohmann::json& message) {
         (one(widget), ...);
       },
       widgets);
-  return result ? *result : error("Widget inconnu : « " + *kind + " ».");
+  return result ? std::move(*result) : serialized(error("Widget inconnu : « " + *kind + " »."));
 }
 
 }  // namespace protocol
@@ -288,18 +307,23 @@ int serveWidgetBundle(const Bundle& bundle, std::istream& in, std::ostream& out)
   std::string line;
   while (std::getline(in, line)) {
     const auto message = nlohmann::json::parse(line, nullptr, false);
-    nlohmann::ordered_json reply;
+    std::string reply;
     try {
       reply = protocol::answer(bundle, message);
     } catch (const std::exception&) {
       // A malformed value deep in a request (a number where text was due): never a crash.
-      reply = protocol::error("Requête mal formée.");
+      reply = protocol::serialized(protocol::error("Requête mal formée."));
     }
     if (message.is_object()) {
-      if (const auto id = message.find("id"); id != message.end()) reply["id"] = *id;
+      if (const auto id = message.find("id"); id != message.end()) {
+        // The answer is an object: its id goes last, inside it.
+        reply.pop_back();
+        reply += R"(,"id":)";
+        reply += id->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        reply += '}';
+      }
     }
-    out << reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
-        << std::flush;
+    out << reply << '\n' << std::flush;
   }
   return 0;
 }

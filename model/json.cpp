@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include "model/champs.hpp"
 
@@ -295,25 +296,50 @@ OuRefus<Record> decoderDocument(simdjson::padded_string_view json) {
   }
 }
 
+// A text as a JSON string, escaped as nlohmann's writer does; bytes that are not UTF-8 become
+// U+FFFD.
+void ecrireTexte(const std::string& texte, std::string& sortie) {
+  sortie += nlohmann::json(texte).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The value as JSON text, appended: written straight from the records, so that a snapshot is
+// never held twice over as a document.
 template <class T>
-nlohmann::ordered_json versJson(const T& valeur) {
+void ecrireJson(const T& valeur, std::string& sortie) {
   if constexpr (Enregistrement<T>) {
-    auto objet = nlohmann::ordered_json::object();
+    sortie += '{';
+    bool premier = true;
     pourChaqueChamp(champs<T>, [&](const auto& champ, std::size_t) {
       const auto& champValeur = valeur.*champ.membre;
+      const auto membre = [&](const auto& v) {
+        if (!premier) sortie += ',';
+        premier = false;
+        sortie += '"';
+        sortie += champ.cle;  // the keys are the field table's own, plain ASCII
+        sortie += "\":";
+        ecrireJson(v, sortie);
+      };
       if constexpr (estOptionnel<std::remove_cvref_t<decltype(champValeur)>>) {
-        if (champValeur) objet[std::string(champ.cle)] = versJson(*champValeur);
+        if (champValeur) membre(*champValeur);
       } else {
-        objet[std::string(champ.cle)] = versJson(champValeur);
+        membre(champValeur);
       }
     });
-    return objet;
+    sortie += '}';
   } else if constexpr (estTableau<T>) {
-    auto tableau = nlohmann::ordered_json::array();
-    for (const auto& element : valeur) tableau.push_back(versJson(element));
-    return tableau;
+    sortie += '[';
+    for (std::size_t i = 0; i < valeur.size(); ++i) {
+      if (i > 0) sortie += ',';
+      ecrireJson(valeur[i], sortie);
+    }
+    sortie += ']';
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    ecrireTexte(valeur, sortie);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    sortie += valeur ? "true" : "false";
   } else {
-    return valeur;
+    static_assert(std::is_same_v<T, std::int64_t>);
+    sortie += std::to_string(valeur);
   }
 }
 
@@ -333,14 +359,22 @@ OuRefus<Record> decoderRembourre(std::string_view json) {
 }
 
 template <class Record>
-nlohmann::ordered_json encoder(const Record& record) {
-  return versJson(record);
+std::string encoder(const Record& record) {
+  std::string texte;
+  ecrireJson(record, texte);
+  return texte;
+}
+
+template <class Record>
+void encoder(const Record& record, std::string& sortie) {
+  ecrireJson(record, sortie);
 }
 
 #define CRM_ENREGISTREMENT(Record)                                     \
   template OuRefus<Record> decoder<Record>(std::string_view);          \
   template OuRefus<Record> decoderRembourre<Record>(std::string_view); \
-  template nlohmann::ordered_json encoder<Record>(const Record&);
+  template std::string encoder<Record>(const Record&);                 \
+  template void encoder<Record>(const Record&, std::string&);
 CRM_ENREGISTREMENT(Instantane)
 CRM_ENREGISTREMENT(EspaceWidget)
 CRM_ENREGISTREMENT(ChiffreWidget)

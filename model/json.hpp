@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "model/instantane.hpp"
 #include "model/refus.hpp"
@@ -21,8 +20,12 @@ inline constexpr std::size_t rembourrageJson = 64;
 template <class Record>
 OuRefus<Record> decoderRembourre(std::string_view json);
 
-// Every field under its own key, in field order; absent optional fields are left out.
+// The record as compact JSON text: every field under its own key, in field order; absent
+// optional fields are left out; text that is not UTF-8 becomes U+FFFD.
 template <class Record>
-nlohmann::ordered_json encoder(const Record& record);
+std::string encoder(const Record& record);
+// The same, appended to `sortie`, for a record written inside a larger document.
+template <class Record>
+void encoder(const Record& record, std::string& sortie);
 
 }  // namespace crm

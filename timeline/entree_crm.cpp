@@ -21,16 +21,16 @@ const EntreeCRM& exempleCRM() {
   return exemple;
 }
 
-std::vector<EntreeCRM> entreesCRM(const std::optional<Instantane>& instantane) {
-  return entreesCRM(instantane, host::now());
+std::vector<EntreeCRM> entreesCRM(std::optional<Instantane> instantane) {
+  return entreesCRM(std::move(instantane), host::now());
 }
 
-std::vector<EntreeCRM> entreesCRM(const std::optional<Instantane>& instantane,
-                                  host::Instant maintenant) {
-  std::vector<EntreeCRM> entrees{{maintenant, instantane, false}};
-  if (const auto limite = bascule(releve(instantane), maintenant)) {
-    entrees.push_back({*limite, instantane, false});
-  }
+std::vector<EntreeCRM> entreesCRM(std::optional<Instantane> instantane, host::Instant maintenant) {
+  const auto limite = bascule(releve(instantane), maintenant);
+  std::vector<EntreeCRM> entrees;
+  entrees.reserve(2);
+  if (limite) entrees.push_back({maintenant, instantane, false});
+  entrees.push_back({limite.value_or(maintenant), std::move(instantane), false});
   return entrees;
 }
 

@@ -24,8 +24,8 @@ struct EntreeCRM {
 const EntreeCRM& exempleCRM();
 
 // The entry now and, while the snapshot is fresh, one more when it goes stale.
-std::vector<EntreeCRM> entreesCRM(const std::optional<Instantane>& instantane);
-std::vector<EntreeCRM> entreesCRM(const std::optional<Instantane>& instantane,
-                                  host::Instant maintenant);
+// The snapshot is taken by value: the last entry keeps it, the other holds a copy.
+std::vector<EntreeCRM> entreesCRM(std::optional<Instantane> instantane);
+std::vector<EntreeCRM> entreesCRM(std::optional<Instantane> instantane, host::Instant maintenant);
 
 }  // namespace crm

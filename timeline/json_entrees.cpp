@@ -1,47 +1,127 @@
 #include "timeline/json_entrees.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "model/json.hpp"
 
 namespace crm {
 
-using nlohmann::ordered_json;
-
 namespace {
 
-ordered_json date(std::optional<host::Instant> instant) {
-  return instant ? ordered_json(host::formatInternetDateTime(*instant)) : ordered_json(nullptr);
+// An object appended member by member, in the order written; each value is written by a
+// function of the output.
+class Objet {
+ public:
+  explicit Objet(std::string& sortie) : sortie_(sortie) { sortie_ += '{'; }
+  Objet(const Objet&) = delete;
+  Objet& operator=(const Objet&) = delete;
+  ~Objet() { sortie_ += '}'; }
+
+  template <class Valeur>
+  Objet& membre(std::string_view cle, Valeur&& valeur) {
+    if (!premier_) sortie_ += ',';
+    premier_ = false;
+    sortie_ += '"';
+    sortie_ += cle;  // keys are this file's own, plain ASCII
+    sortie_ += "\":";
+    valeur(sortie_);
+    return *this;
+  }
+
+ private:
+  std::string& sortie_;
+  bool premier_ = true;
+};
+
+auto texte(const std::string& valeur) {
+  return [&valeur](std::string& sortie) {
+    sortie += nlohmann::json(valeur).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
 }
 
-ordered_json etatJson(const Etat& etat) {
-  if (std::holds_alternative<Etat::pasRelie>(etat.cas)) return {{"cas", "pasRelie"}};
-  if (std::holds_alternative<Etat::aChoisir>(etat.cas)) return {{"cas", "aChoisir"}};
+auto litteral(std::string_view json) {
+  return [json](std::string& sortie) { sortie += json; };
+}
+
+auto booleen(bool valeur) {
+  return litteral(valeur ? "true" : "false");
+}
+
+auto date(std::optional<host::Instant> instant) {
+  return [instant](std::string& sortie) {
+    if (instant) {
+      texte(host::formatInternetDateTime(*instant))(sortie);
+    } else {
+      sortie += "null";
+    }
+  };
+}
+
+template <class Record>
+auto enregistrement(const Record& record) {
+  return [&record](std::string& sortie) { encoder(record, sortie); };
+}
+
+void etatJson(const Etat& etat, std::string& sortie) {
+  Objet objet(sortie);
+  if (std::holds_alternative<Etat::pasRelie>(etat.cas)) {
+    objet.membre("cas", litteral(R"("pasRelie")"));
+    return;
+  }
+  if (std::holds_alternative<Etat::aChoisir>(etat.cas)) {
+    objet.membre("cas", litteral(R"("aChoisir")"));
+    return;
+  }
   const auto& donnees = std::get<Etat::donnees>(etat.cas);
-  auto programme = ordered_json::array();
-  for (const auto& ligne : donnees.programme) programme.push_back(encoder(ligne));
-  return {{"cas", "donnees"},
-          {"espace", encoder(donnees.espace)},
-          {"programme", std::move(programme)},
-          {"discret", donnees.discret},
-          {"releve", date(donnees.releve)},
-          {"horsLigne", donnees.horsLigne}};
+  objet.membre("cas", litteral(R"("donnees")"))
+      .membre("espace", enregistrement(donnees.espace))
+      .membre("programme",
+              [&](std::string& s) {
+                s += '[';
+                for (std::size_t i = 0; i < donnees.programme.size(); ++i) {
+                  if (i > 0) s += ',';
+                  encoder(donnees.programme[i], s);
+                }
+                s += ']';
+              })
+      .membre("discret", booleen(donnees.discret))
+      .membre("releve", date(donnees.releve))
+      .membre("horsLigne", booleen(donnees.horsLigne));
 }
 
 }  // namespace
 
-ordered_json entryJson(const Entree& entree) {
-  return {{"date", date(entree.date)}, {"etat", etatJson(entree.etat)}};
+void entryJson(const Entree& entree, std::string& sortie) {
+  Objet(sortie).membre("date", date(entree.date)).membre("etat", [&](std::string& s) {
+    etatJson(entree.etat, s);
+  });
 }
 
-ordered_json entryJson(const EntreeCRM& entree) {
-  return {{"date", date(entree.date)},
-          {"instantane", entree.instantane ? encoder(*entree.instantane) : ordered_json(nullptr)},
-          {"exemple", entree.exemple}};
+void entryJson(const EntreeCRM& entree, std::string& sortie) {
+  Objet(sortie)
+      .membre("date", date(entree.date))
+      .membre("instantane",
+              [&](std::string& s) {
+                if (entree.instantane) {
+                  encoder(*entree.instantane, s);
+                } else {
+                  s += "null";
+                }
+              })
+      .membre("exemple", booleen(entree.exemple));
 }
 
-ordered_json entryJson(const EntreeChiffre& entree) {
-  return {{"date", date(entree.date)},
-          {"crm", entryJson(entree.crm)},
-          {"choix", entree.choix ? ordered_json(*entree.choix) : ordered_json(nullptr)}};
+void entryJson(const EntreeChiffre& entree, std::string& sortie) {
+  Objet(sortie)
+      .membre("date", date(entree.date))
+      .membre("crm", [&](std::string& s) { entryJson(entree.crm, s); })
+      .membre("choix", [&](std::string& s) {
+        if (entree.choix) {
+          texte (*entree.choix)(s);
+        } else {
+          s += "null";
+        }
+      });
 }
 
 }  // namespace crm

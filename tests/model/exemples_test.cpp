@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <thread>
 #include <vector>
 
@@ -9,7 +11,7 @@ namespace crm {
 namespace {
 
 TEST(Exemples, TextesExacts) {
-  EXPECT_EQ(encoder(Instantane::exemple()).dump(2), R"({
+  EXPECT_EQ(nlohmann::ordered_json::parse(encoder(Instantane::exemple())).dump(2), R"({
   "version": 1,
   "relie": true,
   "discret": false,

@@ -239,15 +239,33 @@ TEST(Decodage, ChaqueEnregistrementSeDecodeSeul) {
             refus(Probleme::manquant, "titre"));
 }
 
+// Texts written as JSON strings: quotes, backslashes and control characters escaped, the rest
+// of UTF-8 as it is, bytes that are not UTF-8 replaced, so the answer always parses.
+TEST(Encodage, EcritChaqueTexteEnChaineJson) {
+  const std::pair<std::string, std::string> cas[] = {
+      {"Pose \"PAC\" C:\\", R"("Pose \"PAC\" C:\\")"},
+      {"ligne\nsuite\ttab\r", R"("ligne\nsuite\ttab\r")"},
+      {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
+      {"Hors ligne · 08:45 ’ › —", R"("Hors ligne · 08:45 ’ › —")"},
+      {"</script><b>", R"("</script><b>")"},
+      {"a\xff\xfe" "b", "\"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\""},
+  };
+  for (const auto& [texte, attendu] : cas) {
+    const ChiffreWidget chiffre{texte, -9223372036854775807 - 1, std::nullopt, true};
+    EXPECT_EQ(encoder(chiffre),
+              R"({"libelle":)" + attendu + R"(,"chiffre":-9223372036854775808,"alerte":true})");
+  }
+}
+
 TEST(Encodage, OmetLesChampsAbsentsEtSuitL_OrdreDesChamps) {
   const auto instantane = std::get<Instantane>(decoder<Instantane>(complet));
-  EXPECT_EQ(encoder(instantane.alertes->at(0)).dump(),
+  EXPECT_EQ(encoder(instantane.alertes->at(0)),
             R"({"titre":"Pose planifiée","le":"2025-03-14T09:00:00+01:00","lue":false})");
   Instantane seul;
   seul.version = 1;
-  EXPECT_EQ(encoder(seul).dump(), R"({"version":1,"relie":false})");
+  EXPECT_EQ(encoder(seul), R"({"version":1,"relie":false})");
 
-  const auto relu = std::get<Instantane>(decoder<Instantane>(encoder(instantane).dump()));
+  const auto relu = std::get<Instantane>(decoder<Instantane>(encoder(instantane)));
   EXPECT_EQ(relu.espaces, instantane.espaces);
   EXPECT_EQ(relu.programme, instantane.programme);
   EXPECT_EQ(relu.alertes, instantane.alertes);

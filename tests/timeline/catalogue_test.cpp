@@ -64,7 +64,7 @@ TEST(Catalogues, VidesSansInstantaneUtilisable) {
       {"sans fichier", std::nullopt},
       {"version 2", R"({"version":2,"relie":true,"espaces":[]})"},
       {"512000 octets", R"({"version":1,"relie":true})" + std::string(512000 - 26, ' ')},
-      {"sans espaces", encoder(sansEspaces).dump()},
+      {"sans espaces", encoder(sansEspaces)},
   };
   for (const auto& [nom, contenu] : cas) {
     if (contenu) {

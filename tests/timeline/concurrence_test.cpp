@@ -98,8 +98,8 @@ std::vector<Lecteur> pendantLesEcritures(bool absentPermis,
 }
 
 TEST(Concurrence, ChaqueReponseEstCelleD_UnFichierEntier) {
-  const auto versionA = encoder(test::instantane({espace("a", {"x"})}, host::now())).dump();
-  const auto versionB = encoder(test::instantane({espace("b", {"y", "z"})}, host::now())).dump();
+  const auto versionA = encoder(test::instantane({espace("a", {"x"})}, host::now()));
+  const auto versionB = encoder(test::instantane({espace("b", {"y", "z"})}, host::now()));
   test::ecrireFichier(versionA);
 
   const auto remplaces =

@@ -44,7 +44,7 @@ void ecrireFichier(std::string_view contenu) {
 }
 
 void ecrireFichier(const Instantane& instantane) {
-  ecrireFichier(encoder(instantane).dump());
+  ecrireFichier(encoder(instantane));
 }
 
 void reecrireSurPlace(std::string_view contenu) {

@@ -70,11 +70,10 @@ TEST(Fournisseur, SansFichierPasRelieSaufEnApercu) {
 
 TEST(Fournisseur, FichierInutilisablePasRelie) {
   const Fournisseur fournisseur;
-  const auto valide = encoder(test::instantane({espace("a")})).dump();
+  const auto valide = encoder(test::instantane({espace("a")}));
   const std::pair<std::string, std::string> cas[] = {
       {"512000 octets", valide + std::string(512000 - valide.size(), ' ')},
-      {"version 2",
-       R"({"version":2,"relie":true,"espaces":[)" + encoder(espace("a")).dump() + "]}"},
+      {"version 2", R"({"version":2,"relie":true,"espaces":[)" + encoder(espace("a")) + "]}"},
       {"pas du JSON", "{"},
   };
   for (const auto& [nom, contenu] : cas) {

@@ -34,7 +34,7 @@ Element vue(const std::string& kind, WidgetFamily famille) {
                                {"kind", kind},
                                {"famille", host::protocol::familyName(famille)},
                                {"source", "placeholder"}};
-  const auto reponse = host::protocol::answer(crm::WidgetsCRM{}, requete);
+  const auto reponse = nlohmann::json::parse(host::protocol::answer(crm::WidgetsCRM{}, requete));
   auto lu = readElement(reponse.at("vue"));
   EXPECT_EQ(lu.error, "");
   return std::move(lu.element).value();
