@@ -19,8 +19,8 @@ constexpr int refusees[] = {
     // Network: the extension talks through its pipes alone, not even through a local socket.
     SCMP_SYS(socket),
     SCMP_SYS(socketpair),
-    // Other processes' memory, and profiling, which reads the kernel's and others' state.
-    SCMP_SYS(ptrace),
+    // Other processes' memory (tracing is refused below), and profiling, which reads the
+    // kernel's and others' state.
     SCMP_SYS(process_vm_readv),
     SCMP_SYS(process_vm_writev),
     SCMP_SYS(perf_event_open),
@@ -119,9 +119,11 @@ Descripteur filtreAppels() {
     regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, espace, espace)});
   }
   // No new process: memory and processor time are bounded per process, so a process that could
-  // start others could multiply both. Threads stay possible (clone with CLONE_THREAD).
-  // AddressSanitizer's leak check clones a tracer at exit: an instrumented build keeps it.
+  // start others could multiply both. Threads stay possible (clone with CLONE_THREAD). No
+  // tracing. AddressSanitizer's leak check clones a tracer at exit, which attaches to the
+  // program's threads: an instrumented build keeps both.
 #if !defined(__SANITIZE_ADDRESS__)
+  regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(ptrace));
   regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0)});
   regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(fork));
   regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(vfork));

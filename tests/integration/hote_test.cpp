@@ -626,11 +626,16 @@ TEST_F(Hote, LesLiensDuPartageNeSortentPas) {
 // extension needs still works. Arguments are ones the kernel would refuse otherwise, so the
 // answers are the filter's.
 TEST_F(Hote, LeFiltreDesAppels) {
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string trace = "ESRCH";  // the leak check traces the program's threads at exit
+#else
+  const std::string trace = "EPERM";
+#endif
   const std::pair<std::string, std::string> attendus[] = {
       {"socket AF_UNIX", "EPERM"},
       {"socket AF_INET", "EPERM"},
       {"socketpair", "EPERM"},
-      {"ptrace", "EPERM"},
+      {"ptrace", trace},
       {"process_vm_readv", "EPERM"},
       {"perf_event_open", "EPERM"},
       {"mount", "EPERM"},
