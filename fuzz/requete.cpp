@@ -1,7 +1,8 @@
 // Request lines as the extension receives them on its input, served by the real bundle: one
-// answer line per request line, each a JSON object repeating the request's "id", and every view
-// sent a tree the host reads back within its bounds. The snapshot is whatever the user's home
-// holds, usually none; requests "apercu" draw the samples. Nothing is ever written there.
+// answer line per request line, each a JSON object repeating the request's "id", every view a
+// tree the host reads back within its bounds, every instant a date text that reads back. The
+// snapshot is whatever the user's home holds, usually none; requests "apercu" draw the samples.
+// Nothing is ever written there.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "fuzz/exiger.hpp"
 #include "host/widget_bundle.hpp"
+#include "model/date.hpp"
 #include "platform/session.hpp"
 #include "timeline/json_entrees.hpp"
 #include "toolkit/element_reader.hpp"
@@ -39,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (const auto vue = lue.find("vue"); vue != lue.end()) {
       const auto arbre = toolkit::readElement(*vue);
       EXIGER(arbre.element && arbre.error.empty());
+      EXIGER(crm::lireDate(lue.at("date").get<std::string>()));
+    } else if (const auto entrees = lue.find("entrees"); entrees != lue.end()) {
+      // Every instant the host is handed reads back as a date.
+      for (const auto& e : *entrees) EXIGER(crm::lireDate(e.at("date").get<std::string>()));
+      const auto& rechargement = lue.at("rechargement");
+      EXIGER(rechargement.is_null() || crm::lireDate(rechargement.get<std::string>()));
     }
   }
   EXIGER(!std::getline(reponses, reponse));
