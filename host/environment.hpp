@@ -23,6 +23,9 @@ struct Environment {
   Value View::*field;
   Value EnvironmentValues::*key;
 };
+// Clang 14 deduces no aggregate's template arguments on its own.
+template <class View, class Value>
+Environment(Value View::*, Value EnvironmentValues::*) -> Environment<View, Value>;
 
 // A field that receives the whole environment: a view that draws other views keeps it to hand
 // it down to them, as the toolkit does for every view it draws.
@@ -30,6 +33,8 @@ template <class View>
 struct InheritedEnvironment {
   EnvironmentValues View::*field;
 };
+template <class View>
+InheritedEnvironment(EnvironmentValues View::*) -> InheritedEnvironment<View>;
 
 template <class View, class Value>
 void bind(View& view, const EnvironmentValues& values, const Environment<View, Value>& binding) {

@@ -18,6 +18,9 @@ struct Champ {
   std::string_view cle;
   Type Record::*membre;
 };
+// Clang 14 deduces no aggregate's template arguments on its own.
+template <class Record, class Type>
+Champ(std::string_view, Type Record::*) -> Champ<Record, Type>;
 
 template <class Record>
 inline constexpr auto champs = nullptr;

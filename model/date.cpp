@@ -94,8 +94,13 @@ std::optional<host::Instant> lireDate(std::optional<std::string_view> texte) {
   }
   if (!lecteur.fini()) return std::nullopt;
 
-  return sys_days{date} + hours{*heure} + minutes{*minute} + seconds{*seconde} + fraction -
-         decalage;
+  const host::Instant instant =
+      sys_days{date} + hours{*heure} + minutes{*minute} + seconds{*seconde} + fraction - decalage;
+  // An offset may carry the instant out of the years 0000 to 9999, where no date text in UTC
+  // names it: the platform could not write it back.
+  const year enUTC = year_month_day{floor<days>(instant)}.year();
+  if (enUTC < year{0} || enUTC > year{9999}) return std::nullopt;
+  return instant;
 }
 
 }  // namespace crm

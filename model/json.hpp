@@ -15,7 +15,9 @@ namespace crm {
 template <class Record>
 OuRefus<Record> decoder(std::string_view json);
 
-// The same without a copy, for a buffer that has `rembourrageJson` readable bytes after `json`.
+// The same without a copy, for a buffer that has `rembourrageJson` zero bytes after `json`:
+// simdjson reads them, and takes a "}" there for one more token of a document that closes more
+// than it opens, which changes how it is refused.
 inline constexpr std::size_t rembourrageJson = 64;
 template <class Record>
 OuRefus<Record> decoderRembourre(std::string_view json);

@@ -41,8 +41,8 @@ struct Descripteur {
   }
 };
 
-// The bytes of a file, with `rembourrageJson` spare bytes after them for the decoder, zeroed:
-// the decoder may look ahead into them, though never takes them for JSON.
+// The bytes of a file, with `rembourrageJson` spare bytes after them for the decoder, zeroed as
+// it needs them.
 struct Octets {
   std::unique_ptr<char[]> donnees;
   std::size_t taille = 0;

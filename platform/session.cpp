@@ -98,6 +98,8 @@ std::string detail(std::string texte) {
   return texte.empty() ? "." : " : " + affichable(texte) + ".";
 }
 
+}  // namespace
+
 // What an answer may hold before it is even parsed: checked in one pass over the bytes, so that
 // no shape of answer can make parsing slow or large (an ordered object looks each key up among
 // the previous ones; every value costs tens of bytes in memory).
@@ -150,8 +152,6 @@ std::optional<std::string> formeRefusee(std::string_view ligne) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 Session::Session(BacASable bac, Bornes bornes) : bac_(std::move(bac)), bornes_(bornes) {}
 

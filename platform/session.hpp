@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,10 @@ struct Bornes {
 inline constexpr int profondeurReponse = 512;              // levels of nesting
 inline constexpr std::size_t clesParObjet = 64;            // keys in one object
 inline constexpr std::size_t valeursParReponse = 1000000;  // values in all
+
+// Why an answer line is refused before it is parsed, past one of those bounds; absent when it
+// stays within them. One pass over the bytes, whatever they hold.
+std::optional<std::string> formeRefusee(std::string_view ligne);
 
 // The extension, started in its sandbox at the first request and kept for the next ones, as the
 // real host keeps an extension alive while it needs it. Each request carries an "id" that its

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace crm {
 namespace {
@@ -45,13 +46,18 @@ class Decodage : public testing::TestWithParam<Cas> {};
 
 TEST_P(Decodage, AccepteOuRefuseLeDocumentEntier) {
   const auto& cas = GetParam();
-  const auto resultat = decoder<Instantane>(cas.json);
-  if (cas.refus) {
-    ASSERT_TRUE(std::holds_alternative<Refus>(resultat)) << "accepté à tort";
-    EXPECT_EQ(std::get<Refus>(resultat), *cas.refus);
-  } else if (const auto* r = std::get_if<Refus>(&resultat)) {
-    FAIL() << "refusé à tort en « " << r->chemin << " », problème "
-           << static_cast<int>(r->probleme);
+  // From a copy, and in place as the file read hands the bytes over: zeroes after them.
+  std::vector<char> tampon(cas.json.begin(), cas.json.end());
+  tampon.resize(cas.json.size() + rembourrageJson, '\0');
+  for (const auto& resultat : {decoder<Instantane>(cas.json),
+                               decoderRembourre<Instantane>({tampon.data(), cas.json.size()})}) {
+    if (cas.refus) {
+      ASSERT_TRUE(std::holds_alternative<Refus>(resultat)) << "accepté à tort";
+      EXPECT_EQ(std::get<Refus>(resultat), *cas.refus);
+    } else if (const auto* r = std::get_if<Refus>(&resultat)) {
+      FAIL() << "refusé à tort en « " << r->chemin << " », problème "
+             << static_cast<int>(r->probleme);
+    }
   }
 }
 
@@ -60,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Cas{"minimal", minimal + "}", {}},
         Cas{"version_manquante", R"({"relie":true})", refus(Probleme::manquant, "version")},
+        Cas{"cle_manquante_avant_des_fermetures_en_trop", R"({"": true}}})",
+            refus(Probleme::manquant, "version")},
         Cas{"relie_manquant", R"({"version":1})", refus(Probleme::manquant, "relie")},
         Cas{"relie_null", R"({"version":1,"relie":null})", refus(Probleme::manquant, "relie")},
         Cas{"version_2_se_decode", R"({"version":2,"relie":true})", {}},
