@@ -73,6 +73,22 @@ void LectureInstantane(benchmark::State& etat) {
 }
 BENCHMARK(LectureInstantane)->Unit(benchmark::kMicrosecond);
 
+// What any read into these records costs at least: allocating every string and array of the
+// decoded snapshot, copying it, and freeing it all, without reading any JSON.
+void CopieInstantane(benchmark::State& etat) {
+  const auto lu = crm::lire(fichier().chemin);
+  if (!std::holds_alternative<crm::Instantane>(lu)) {
+    etat.SkipWithError("snapshot refused");
+    return;
+  }
+  const auto& instantane = std::get<crm::Instantane>(lu);
+  for (auto _ : etat) {
+    auto copie = instantane;
+    benchmark::DoNotOptimize(copie);
+  }
+}
+BENCHMARK(CopieInstantane)->Unit(benchmark::kMicrosecond);
+
 // The bare parse, with one parser reused or, as a read that keeps nothing between calls must
 // do, a new one each time.
 void ReferenceSimdjsonDom(benchmark::State& etat, bool nouveauParseur) {

@@ -1,8 +1,14 @@
 #include "model/json.hpp"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <simdjson.h>
@@ -102,9 +108,30 @@ bool nombreJson(std::string_view texte) {
   return i == texte.size();
 }
 
-std::string_view sansBlancFinal(std::string_view jeton) {
-  const auto fin = jeton.find_last_not_of(" \t\n\r");
-  return jeton.substr(0, fin == std::string_view::npos ? 0 : fin + 1);
+inline std::string_view sansBlancFinal(std::string_view jeton) {
+  auto n = jeton.size();
+  while (n > 0 && (jeton[n - 1] == ' ' || jeton[n - 1] == '\t' || jeton[n - 1] == '\n' ||
+                   jeton[n - 1] == '\r')) {
+    --n;
+  }
+  return jeton.substr(0, n);
+}
+
+// The common integer, -?(0|[1-9][0-9]{0,17}): valid JSON and within the signed 64-bit range
+// whatever its digits, so read in one pass; anything else takes the full checks.
+bool entierCourt(std::string_view jeton, std::int64_t& sortie) {
+  const bool negatif = !jeton.empty() && jeton[0] == '-';
+  const auto chiffres = jeton.substr(negatif ? 1 : 0);
+  if (chiffres.empty() || chiffres.size() > 18 || (chiffres[0] == '0' && chiffres.size() > 1)) {
+    return false;
+  }
+  std::int64_t valeur = 0;
+  for (const char c : chiffres) {
+    if (c < '0' || c > '9') return false;
+    valeur = valeur * 10 + (c - '0');
+  }
+  sortie = negatif ? -valeur : valeur;
+  return true;
 }
 
 // A number's text as written; a value's is plain, the document's may fail.
@@ -176,7 +203,19 @@ T obtenir(Lire&& lireValeur, value& v, Probleme probleme, const Lieu& lieu) {
   return sortie;
 }
 
+// A string's raw token runs from its opening quote to the next structural character, so its
+// closing quote is the token's last character but blanks. Without a backslash, the text between
+// the quotes is the string: copied once, never unescaped (the first stage already checked its
+// UTF-8 and control characters).
 void lire(value& v, std::string& sortie, const Lieu& lieu) {
+  const auto brut = sansBlancFinal(v.raw_json_token());
+  if (brut.size() >= 2 && brut.front() == '"') {
+    const auto texte = brut.substr(1, brut.size() - 2);
+    if (texte.find('\\') == std::string_view::npos) {
+      sortie.assign(texte);
+      return;
+    }
+  }
   sortie.assign(
       obtenir<std::string_view>([&] { return v.get_string(); }, v, Probleme::texteAttendu, lieu));
 }
@@ -185,6 +224,7 @@ void lire(value& v, std::string& sortie, const Lieu& lieu) {
 // writer never has a reason to write a count that way and a fraction would otherwise be lost.
 void lire(value& v, std::int64_t& sortie, const Lieu& lieu) {
   const auto jeton = sansBlancFinal(crm::jeton(v));
+  if (entierCourt(jeton, sortie)) return;
   if (jeton.empty() || (jeton[0] != '-' && (jeton[0] < '0' || jeton[0] > '9'))) {
     malType(v, Probleme::entierAttendu, lieu);
   }
@@ -200,31 +240,86 @@ void lire(value& v, bool& sortie, const Lieu& lieu) {
   sortie = obtenir<bool>([&] { return v.get_bool(); }, v, Probleme::booleenAttendu, lieu);
 }
 
-template <class T>
-void lire(value& v, std::vector<T>& sortie, const Lieu& lieu);
-template <Enregistrement Record>
-void lire(value& v, Record& sortie, const Lieu& lieu);
+// Arrays are read into a scratch array of their element type, kept for the whole read, then
+// moved into the record's array at its final size: one allocation per array instead of one per
+// doubling. Nothing outlives the read.
+struct Brouillons {
+  std::tuple<std::vector<EspaceWidget>, std::vector<ChiffreWidget>, std::vector<LigneWidget>,
+             std::vector<AlerteWidget>>
+      tableaux;
+};
 
 template <class T>
-void lire(value& v, std::optional<T>& sortie, const Lieu& lieu) {
-  if (verifie(v.is_null())) return;
-  lire(v, sortie.emplace(), lieu);
+void lire(value& v, std::vector<T>& sortie, const Lieu& lieu, Brouillons& brouillons);
+template <Enregistrement Record>
+void lire(value& v, Record& sortie, const Lieu& lieu, Brouillons& brouillons);
+template <class T>
+void lire(value& v, T& sortie, const Lieu& lieu, Brouillons&) {
+  lire(v, sortie, lieu);
+}
+
+// The first character of a value: enough to tell a null from anything else.
+char premier(value& v) {
+  return v.raw_json_token().front();
 }
 
 template <class T>
-void lire(value& v, std::vector<T>& sortie, const Lieu& lieu) {
+void lire(value& v, std::optional<T>& sortie, const Lieu& lieu, Brouillons& brouillons) {
+  if (premier(v) == 'n' && verifie(v.is_null())) return;
+  lire(v, sortie.emplace(), lieu, brouillons);
+}
+
+template <class T>
+void lire(value& v, std::vector<T>& sortie, const Lieu& lieu, Brouillons& brouillons) {
   auto tableau = obtenir<simdjson::ondemand::array>([&] { return v.get_array(); }, v,
                                                     Probleme::tableauAttendu, lieu);
+  auto& brouillon = std::get<std::vector<T>>(brouillons.tableaux);
+  const auto debut = brouillon.size();
   std::size_t indice = 0;
   for (auto element : tableau) {
     auto membre = verifie(std::move(element));
-    lire(membre, sortie.emplace_back(), Lieu{&lieu, {}, indice++});
+    lire(membre, brouillon.emplace_back(), Lieu{&lieu, {}, indice++}, brouillons);
   }
+  const auto premierLu = brouillon.begin() + static_cast<std::ptrdiff_t>(debut);
+  sortie.assign(std::make_move_iterator(premierLu), std::make_move_iterator(brouillon.end()));
+  brouillon.erase(premierLu, brouillon.end());
 }
 
-// A key as the field names it. Most keys hold no escape: their raw text is the key, and there is
-// nothing to copy (simdjson's first stage already checked its UTF-8 and control characters).
-std::string_view cleDe(simdjson::ondemand::field& champ) {
+// A field's key as raw JSON text after its opening quote: the name then the closing quote, as
+// two 8-byte words and their masks, so that a key is recognised by two loads and compares.
+struct CleBrute {
+  std::uint64_t mots[2] = {};
+  std::uint64_t masques[2] = {};
+};
+
+constexpr CleBrute cleBrute(std::string_view nom) {
+  // Evaluated at compile time only: a longer field name stops the build here.
+  if (nom.size() >= 16) throw std::length_error("field name longer than 15 bytes");
+  CleBrute cle;
+  for (std::size_t i = 0; i <= nom.size(); ++i) {
+    const auto octet = static_cast<std::uint8_t>(i < nom.size() ? nom[i] : '"');
+    const auto decalage = 8 * (std::endian::native == std::endian::little ? i % 8 : 7 - i % 8);
+    cle.mots[i / 8] |= std::uint64_t{octet} << decalage;
+    cle.masques[i / 8] |= std::uint64_t{0xFF} << decalage;
+  }
+  return cle;
+}
+
+template <Enregistrement Record>
+constexpr auto clesBrutes = std::apply(
+    [](const auto&... champ) { return std::array{cleBrute(champ.cle)...}; }, champs<Record>);
+
+// Whether the raw key at `brute` is `cle`. Reading 16 bytes there stays within the document or
+// its padding.
+inline bool estCle(const char* brute, const CleBrute& cle) {
+  std::uint64_t mots[2];
+  std::memcpy(mots, brute, sizeof mots);
+  return (mots[0] & cle.masques[0]) == cle.mots[0] && (mots[1] & cle.masques[1]) == cle.mots[1];
+}
+
+// The key with its escapes undone, for a key whose raw text named no field: an escaped key may
+// still name one. Unknown keys are rare, so scanning them again costs nothing that matters.
+std::string_view cleDechiffree(simdjson::ondemand::field& champ) {
   const char* brute = champ.key().raw();
   const char* fin = brute;
   while (*fin != '"' && *fin != '\\') ++fin;
@@ -235,28 +330,41 @@ std::string_view cleDe(simdjson::ondemand::field& champ) {
 // Duplicate keys: a record's own key given twice is refused, because which value was meant is
 // anyone's guess; duplicates among unknown keys are skipped like the keys themselves.
 template <Enregistrement Record, class Valeur>
-void lireObjet(Valeur& v, Record& sortie, const Lieu& lieu) {
+void lireObjet(Valeur& v, Record& sortie, const Lieu& lieu, Brouillons& brouillons) {
   if (verifie(v.type()) != json_type::object) malType(v, Probleme::objetAttendu, lieu);
   std::uint32_t vus = 0;
   for (auto element : verifie(v.get_object())) {
     auto champLu = verifie(std::move(element));
-    const auto cle = cleDe(champLu);
+    const char* brute = champLu.key().raw();
     auto membre = champLu.value();
-    bool connu = false;
-    pourChaqueChamp(champs<Record>, [&](const auto& champ, std::size_t indice) {
-      if (connu || champ.cle != cle) return;
-      connu = true;
-      const Lieu ici{&lieu, champ.cle};
-      const auto bit = std::uint32_t{1} << indice;
-      if (vus & bit) rejeter(Probleme::cleEnDouble, ici);
-      vus |= bit;
-      auto& champSortie = sortie.*champ.membre;
-      if constexpr (!estOptionnel<std::remove_cvref_t<decltype(champSortie)>>) {
-        if (verifie(membre.is_null())) rejeter(Probleme::manquant, ici);
-      }
-      lire(membre, champSortie, ici);
-    });
-    if (!connu) valider(membre, lieu.conteneurs() + 1);
+    const auto lireChamp = [&](auto&& nomme) {
+      bool connu = false;
+      pourChaqueChamp(champs<Record>, [&](const auto& champ, std::size_t indice) {
+        if (connu || !nomme(indice, champ.cle)) return;
+        connu = true;
+        const Lieu ici{&lieu, champ.cle};
+        const auto bit = std::uint32_t{1} << indice;
+        if (vus & bit) rejeter(Probleme::cleEnDouble, ici);
+        vus |= bit;
+        auto& champSortie = sortie.*champ.membre;
+        if constexpr (!estOptionnel<std::remove_cvref_t<decltype(champSortie)>>) {
+          if (premier(membre) == 'n' && verifie(membre.is_null())) {
+            rejeter(Probleme::manquant, ici);
+          }
+        }
+        lire(membre, champSortie, ici, brouillons);
+      });
+      return connu;
+    };
+    if (lireChamp([&](std::size_t indice, std::string_view) {
+          return estCle(brute, clesBrutes<Record>[indice]);
+        })) {
+      continue;
+    }
+    const auto cle = cleDechiffree(champLu);
+    if (!lireChamp([&](std::size_t, std::string_view nom) { return nom == cle; })) {
+      valider(membre, lieu.conteneurs() + 1);
+    }
   }
   pourChaqueChamp(champs<Record>, [&](const auto& champ, std::size_t indice) {
     using Type = std::remove_cvref_t<decltype(sortie.*champ.membre)>;
@@ -267,8 +375,8 @@ void lireObjet(Valeur& v, Record& sortie, const Lieu& lieu) {
 }
 
 template <Enregistrement Record>
-void lire(value& v, Record& sortie, const Lieu& lieu) {
-  lireObjet(v, sortie, lieu);
+void lire(value& v, Record& sortie, const Lieu& lieu, Brouillons& brouillons) {
+  lireObjet(v, sortie, lieu, brouillons);
 }
 
 // A UTF-8 byte-order mark is skipped: some editors write one, and it carries no meaning.
@@ -287,7 +395,8 @@ OuRefus<Record> decoderDocument(simdjson::padded_string_view json) {
   try {
     auto document = verifie(analyseur.iterate(json));
     Record record;
-    lireObjet(document, record, Lieu{});
+    Brouillons brouillons;
+    lireObjet(document, record, Lieu{}, brouillons);
     const char* suite = nullptr;
     if (document.current_location().get(suite) != simdjson::OUT_OF_BOUNDS) pasJson();
     return record;
