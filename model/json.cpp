@@ -242,7 +242,8 @@ void lire(value& v, bool& sortie, const Lieu& lieu) {
 
 // Arrays are read into a scratch array of their element type, kept for the whole read, then
 // moved into the record's array at its final size: one allocation per array instead of one per
-// doubling. Nothing outlives the read.
+// doubling. Nothing outlives the read. No record holds an array of its own type, so an element
+// being read is never moved by its own elements' reading.
 struct Brouillons {
   std::tuple<std::vector<EspaceWidget>, std::vector<ChiffreWidget>, std::vector<LigneWidget>,
              std::vector<AlerteWidget>>

@@ -81,6 +81,16 @@ constexpr unsigned long espacesDeNoms[] = {CLONE_NEWNS,  CLONE_NEWCGROUP, CLONE_
                                            CLONE_NEWIPC, CLONE_NEWUSER,   CLONE_NEWPID,
                                            CLONE_NEWNET};
 
+// Whether this build is instrumented with AddressSanitizer, as g++ and clang each say it.
+constexpr bool avecAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+    __has_feature(address_sanitizer);
+#else
+    false;
+#endif
+
 }  // namespace
 
 Descripteur filtreAppels() {
@@ -122,12 +132,12 @@ Descripteur filtreAppels() {
   // start others could multiply both. Threads stay possible (clone with CLONE_THREAD). No
   // tracing. AddressSanitizer's leak check clones a tracer at exit, which attaches to the
   // program's threads: an instrumented build keeps both.
-#if !defined(__SANITIZE_ADDRESS__)
-  regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(ptrace));
-  regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0)});
-  regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(fork));
-  regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(vfork));
-#endif
+  if constexpr (!avecAddressSanitizer) {
+    regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(ptrace));
+    regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0)});
+    regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(fork));
+    regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(vfork));
+  }
   Descripteur programme{memfd_create("filtre-appels", MFD_CLOEXEC)};
   if (!programme || seccomp_export_bpf(filtre.get(), programme.fd()) != 0 ||
       lseek(programme.fd(), 0, SEEK_SET) != 0) {
