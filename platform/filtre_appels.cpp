@@ -23,6 +23,9 @@ constexpr int refusees[] = {
     // kernel's and others' state.
     SCMP_SYS(process_vm_readv),
     SCMP_SYS(process_vm_writev),
+    SCMP_SYS(pidfd_getfd),
+    SCMP_SYS(process_madvise),
+    SCMP_SYS(kcmp),
     SCMP_SYS(perf_event_open),
     // Mounts and namespaces: the sandbox is set up once, by bwrap, and stays as it was given.
     SCMP_SYS(mount),

@@ -8,14 +8,13 @@ namespace crm {
 
 namespace {
 
-// An object appended member by member, in the order written; each value is written by a
-// function of the output.
+// An object appended member by member, in the order written, then closed by `fin`; each value
+// is written by a function of the output.
 class Objet {
  public:
   explicit Objet(std::string& sortie) : sortie_(sortie) { sortie_ += '{'; }
   Objet(const Objet&) = delete;
   Objet& operator=(const Objet&) = delete;
-  ~Objet() { sortie_ += '}'; }
 
   template <class Valeur>
   Objet& membre(std::string_view cle, Valeur&& valeur) {
@@ -27,6 +26,7 @@ class Objet {
     valeur(sortie_);
     return *this;
   }
+  void fin() { sortie_ += '}'; }
 
  private:
   std::string& sortie_;
@@ -65,11 +65,11 @@ auto enregistrement(const Record& record) {
 void etatJson(const Etat& etat, std::string& sortie) {
   Objet objet(sortie);
   if (std::holds_alternative<Etat::pasRelie>(etat.cas)) {
-    objet.membre("cas", litteral(R"("pasRelie")"));
+    objet.membre("cas", litteral(R"("pasRelie")")).fin();
     return;
   }
   if (std::holds_alternative<Etat::aChoisir>(etat.cas)) {
-    objet.membre("cas", litteral(R"("aChoisir")"));
+    objet.membre("cas", litteral(R"("aChoisir")")).fin();
     return;
   }
   const auto& donnees = std::get<Etat::donnees>(etat.cas);
@@ -86,15 +86,17 @@ void etatJson(const Etat& etat, std::string& sortie) {
               })
       .membre("discret", booleen(donnees.discret))
       .membre("releve", date(donnees.releve))
-      .membre("horsLigne", booleen(donnees.horsLigne));
+      .membre("horsLigne", booleen(donnees.horsLigne))
+      .fin();
 }
 
 }  // namespace
 
 void entryJson(const Entree& entree, std::string& sortie) {
-  Objet(sortie).membre("date", date(entree.date)).membre("etat", [&](std::string& s) {
-    etatJson(entree.etat, s);
-  });
+  Objet(sortie)
+      .membre("date", date(entree.date))
+      .membre("etat", [&](std::string& s) { etatJson(entree.etat, s); })
+      .fin();
 }
 
 void entryJson(const EntreeCRM& entree, std::string& sortie) {
@@ -108,20 +110,23 @@ void entryJson(const EntreeCRM& entree, std::string& sortie) {
                   s += "null";
                 }
               })
-      .membre("exemple", booleen(entree.exemple));
+      .membre("exemple", booleen(entree.exemple))
+      .fin();
 }
 
 void entryJson(const EntreeChiffre& entree, std::string& sortie) {
   Objet(sortie)
       .membre("date", date(entree.date))
       .membre("crm", [&](std::string& s) { entryJson(entree.crm, s); })
-      .membre("choix", [&](std::string& s) {
-        if (entree.choix) {
-          texte (*entree.choix)(s);
-        } else {
-          s += "null";
-        }
-      });
+      .membre("choix",
+              [&](std::string& s) {
+                if (entree.choix) {
+                  texte (*entree.choix)(s);
+                } else {
+                  s += "null";
+                }
+              })
+      .fin();
 }
 
 }  // namespace crm

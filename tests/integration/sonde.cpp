@@ -83,12 +83,11 @@ std::string effet(long retour) {
   return nom != nullptr ? nom : std::to_string(errno);
 }
 
-// A clone that would make a child: the child leaves at once.
-long cloner(unsigned long drapeaux) {
-  const long retour = syscall(SYS_clone, drapeaux | SIGCHLD, nullptr, nullptr, nullptr, 0);
-  if (retour == 0) _exit(0);
-  if (retour > 0) waitpid(static_cast<pid_t>(retour), nullptr, 0);
-  return retour;
+// A clone of a namespace with CLONE_THREAD but none of the flags a thread needs: the kernel
+// would answer EINVAL, and the rule against new processes does not apply, so EPERM is the
+// namespace rule's answer. No child is ever made.
+long cloner(unsigned long espace) {
+  return syscall(SYS_clone, CLONE_THREAD | espace, nullptr, nullptr, nullptr, 0);
 }
 
 // getpid through the 32-bit entry. A kernel built or started without that entry answers with a
@@ -125,6 +124,9 @@ int appels() {
       {"ptrace", [] { return ptrace(PTRACE_ATTACH, 0, nullptr, nullptr); }},
       {"process_vm_readv",
        [] { return syscall(SYS_process_vm_readv, 0, nullptr, 0, nullptr, 0, 0); }},
+      {"process_vm_writev",
+       [] { return syscall(SYS_process_vm_writev, 0, nullptr, 0, nullptr, 0, 0); }},
+      {"pidfd_getfd", [] { return syscall(SYS_pidfd_getfd, -1, 0, 0); }},
       {"perf_event_open", [] { return syscall(SYS_perf_event_open, nullptr, 0, -1, -1, 0); }},
       {"mount", [] { return mount("aucun", "/nulle-part", "tmpfs", 0, nullptr); }},
       {"umount2", [] { return umount2("/nulle-part", MNT_DETACH); }},
@@ -132,27 +134,47 @@ int appels() {
       {"chroot", [] { return chroot("/nulle-part"); }},
       {"open_tree", [] { return syscall(SYS_open_tree, -1, nullptr, 0); }},
       {"fsopen", [] { return syscall(SYS_fsopen, nullptr, 0); }},
+      {"fsconfig", [] { return syscall(SYS_fsconfig, -1, 0, nullptr, nullptr, 0); }},
+      {"fsmount", [] { return syscall(SYS_fsmount, -1, 0, 0); }},
+      {"fspick", [] { return syscall(SYS_fspick, -1, nullptr, 0); }},
+      {"move_mount", [] { return syscall(SYS_move_mount, -1, nullptr, -1, nullptr, 0); }},
+      {"mount_setattr", [] { return syscall(SYS_mount_setattr, -1, nullptr, 0, nullptr, 0); }},
       {"unshare", [] { return unshare(0); }},
       {"setns", [] { return setns(-1, 0); }},
       {"keyctl",
        [] { return syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_USER_KEYRING, 0); }},
       {"add_key", [] { return syscall(SYS_add_key, nullptr, nullptr, nullptr, 0, 0); }},
+      {"request_key", [] { return syscall(SYS_request_key, nullptr, nullptr, nullptr, 0); }},
       {"bpf", [] { return syscall(SYS_bpf, -1, nullptr, 0); }},
-      {"userfaultfd", [] { return syscall(SYS_userfaultfd, 0); }},
+      // User-mode faults only: allowed to anyone by the kernel itself.
+      {"userfaultfd", [] { return syscall(SYS_userfaultfd, 1); }},
       {"kexec_load", [] { return syscall(SYS_kexec_load, 0, 0, nullptr, 0); }},
       {"init_module", [] { return syscall(SYS_init_module, nullptr, 0, nullptr); }},
       {"open_by_handle_at", [] { return syscall(SYS_open_by_handle_at, -1, nullptr, 0); }},
+      {"name_to_handle_at",
+       [] { return syscall(SYS_name_to_handle_at, -1, nullptr, nullptr, nullptr, 0); }},
+      // Both succeed for anyone without the filter: the default policy, no pages to move.
+      {"set_mempolicy", [] { return syscall(SYS_set_mempolicy, 0, nullptr, 0); }},
+      {"move_pages", [] { return syscall(SYS_move_pages, 0, 0, nullptr, nullptr, nullptr, 0); }},
       {"ioctl TIOCSTI", [] { return ioctl(-1, TIOCSTI, nullptr); }},
       // The kernel reads the request as an int: high bits must not slip past the filter.
       {"ioctl TIOCSTI, bits hauts",
        [] { return syscall(SYS_ioctl, -1, TIOCSTI | (1UL << 32), nullptr); }},
       {"ioctl TIOCLINUX", [] { return ioctl(-1, TIOCLINUX, nullptr); }},
       {"personality PER_BSD", [] { return personality(PER_BSD); }},
+      {"clone CLONE_NEWNS", [] { return cloner(CLONE_NEWNS); }},
+      {"clone CLONE_NEWCGROUP", [] { return cloner(CLONE_NEWCGROUP); }},
+      {"clone CLONE_NEWUTS", [] { return cloner(CLONE_NEWUTS); }},
+      {"clone CLONE_NEWIPC", [] { return cloner(CLONE_NEWIPC); }},
       {"clone CLONE_NEWUSER", [] { return cloner(CLONE_NEWUSER); }},
+      {"clone CLONE_NEWPID", [] { return cloner(CLONE_NEWPID); }},
       {"clone CLONE_NEWNET", [] { return cloner(CLONE_NEWNET); }},
       {"clone3", [] { return syscall(SYS_clone3, nullptr, 0); }},
       {"io_uring_setup", [] { return syscall(SYS_io_uring_setup, 0, nullptr); }},
-      // getpid through the x32 numbering and through the 32-bit entry.
+      {"io_uring_enter", [] { return syscall(SYS_io_uring_enter, -1, 0, 0, 0, nullptr, 0); }},
+      {"io_uring_register", [] { return syscall(SYS_io_uring_register, -1, 0, nullptr, 0); }},
+      // getpid through the x32 numbering (which most kernels also leave out) and through the
+      // 32-bit entry.
       {"appel x32", [] { return syscall(0x40000000L | SYS_getpid); }},
       {"appel 32 bits", appel32Bits},
       // What the extension needs.
