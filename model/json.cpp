@@ -406,12 +406,6 @@ OuRefus<Record> decoderDocument(simdjson::padded_string_view json) {
   }
 }
 
-// A text as a JSON string, escaped as nlohmann's writer does; bytes that are not UTF-8 become
-// U+FFFD.
-void ecrireTexte(const std::string& texte, std::string& sortie) {
-  sortie += nlohmann::json(texte).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 // The value as JSON text, appended: written straight from the records, so that a snapshot is
 // never held twice over as a document.
 template <class T>
@@ -466,6 +460,10 @@ OuRefus<Record> decoderRembourre(std::string_view json) {
   const auto sansMarque = sansMarqueOrdre(json);
   return decoderDocument<Record>(simdjson::padded_string_view(sansMarque.data(), sansMarque.size(),
                                                               sansMarque.size() + rembourrageJson));
+}
+
+void ecrireTexte(const std::string& texte, std::string& sortie) {
+  sortie += nlohmann::json(texte).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 template <class Record>

@@ -26,6 +26,10 @@ OuRefus<Record> decoderRembourre(std::string_view json);
 // optional fields are left out; text that is not UTF-8 becomes U+FFFD.
 template <class Record>
 std::string encoder(const Record& record);
+// A text as a JSON string, appended to `sortie`: escaped as nlohmann's writer does, bytes that
+// are not UTF-8 replaced by U+FFFD.
+void ecrireTexte(const std::string& texte, std::string& sortie);
+
 // The same, appended to `sortie`, for a record written inside a larger document.
 template <class Record>
 void encoder(const Record& record, std::string& sortie);

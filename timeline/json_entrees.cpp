@@ -1,7 +1,5 @@
 #include "timeline/json_entrees.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "model/json.hpp"
 
 namespace crm {
@@ -34,9 +32,7 @@ class Objet {
 };
 
 auto texte(const std::string& valeur) {
-  return [&valeur](std::string& sortie) {
-    sortie += nlohmann::json(valeur).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  };
+  return [&valeur](std::string& sortie) { ecrireTexte(valeur, sortie); };
 }
 
 auto litteral(std::string_view json) {
