@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,12 @@ inline std::optional<WidgetFamily> family(const std::string& name) {
        {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
     if (familyName(f) == name) return f;
   }
+  return std::nullopt;
+}
+
+inline std::optional<ColorScheme> colorScheme(const std::string& name) {
+  if (name == "light") return ColorScheme::light;
+  if (name == "dark") return ColorScheme::dark;
   return std::nullopt;
 }
 
@@ -171,11 +178,75 @@ std::optional<Answer<typename Configuration::Entry>> entries(
   return std::nullopt;
 }
 
+// The environment a view is drawn in, from `famille`, `apparence` and `rendu` of `fields`; an
+// error when one names nothing the widget offers.
+template <class Configuration>
+std::variant<EnvironmentValues, Json> drawingEnvironment(const Configuration& configuration,
+                                                         const nlohmann::json& fields) {
+  const auto familyText = text(fields, "famille").value_or("");
+  const auto chosenFamily = family(familyText);
+  const auto& offered = configuration.families();
+  if (!chosenFamily || std::find(offered.begin(), offered.end(), *chosenFamily) == offered.end()) {
+    return error("Le widget « " + configuration.kind() + " » n’existe pas dans la taille « " +
+                 familyText + " ».");
+  }
+  EnvironmentValues environment{*chosenFamily};
+  const auto appearance = text(fields, "apparence").value_or("light");
+  if (!colorScheme(appearance)) return error("Apparence inconnue : « " + appearance + " ».");
+  environment.colorScheme = *colorScheme(appearance);
+  const auto rendering = text(fields, "rendu").value_or("fullColor");
+  if (rendering == "fullColor") {
+    environment.widgetRenderingMode = WidgetRenderingMode::fullColor;
+  } else if (rendering == "accented") {
+    environment.widgetRenderingMode = WidgetRenderingMode::accented;
+  } else if (rendering == "vibrant") {
+    environment.widgetRenderingMode = WidgetRenderingMode::vibrant;
+  } else {
+    return error("Rendu inconnu : « " + rendering + " ».");
+  }
+  return environment;
+}
+
+// The views a timeline's entries are drawn with, asked with it: each entry drawn, from itself
+// alone, in each appearance of `vues`, so that the host holds what it shows and switches
+// appearance without asking again.
+struct Drawings {
+  EnvironmentValues environment;
+  std::vector<ColorScheme> schemes;
+};
+
+template <class Configuration>
+std::variant<std::optional<Drawings>, Json> drawings(const Configuration& configuration,
+                                                     const nlohmann::json& message) {
+  const auto fields = message.find("vues");
+  if (fields == message.end() || fields->is_null()) return std::nullopt;
+  static const auto refused =
+      "« vues » doit dire « famille », « rendu » et une liste d’« apparences ».";
+  if (!fields->is_object()) return error(refused);
+  auto drawing = drawingEnvironment(configuration, *fields);
+  if (auto* wrong = std::get_if<Json>(&drawing)) return std::move(*wrong);
+  Drawings result{std::get<EnvironmentValues>(drawing), {}};
+  const auto schemes = fields->find("apparences");
+  if (schemes == fields->end() || !schemes->is_array()) return error(refused);
+  for (const auto& scheme : *schemes) {
+    if (!scheme.is_string()) return error(refused);
+    const auto name = scheme.get<std::string>();
+    const auto chosen = colorScheme(name);
+    if (!chosen) return error("Apparence inconnue : « " + name + " ».");
+    if (std::find(result.schemes.begin(), result.schemes.end(), *chosen) == result.schemes.end())
+      result.schemes.push_back(*chosen);
+  }
+  return std::optional<Drawings>(std::move(result));
+}
+
 // Written as text entry by entry: a timeline's entries may each carry a whole snapshot, and
 // none is held as a document.
 template <class Configuration>
 requires JsonEntry<typename Configuration::Entry> std::string request(
     const Configuration& configuration, const nlohmann::json& message, const std::string& kind) {
+  auto asked = drawings(configuration, message);
+  if (auto* refused = std::get_if<Json>(&asked)) return serialized(*refused);
+  const auto& views = std::get<std::optional<Drawings>>(asked);
   const auto choice = text(message, "choix");
   const bool preview = message.value("apercu", false);
   const auto answer = entries(configuration, kind, choice, preview);
@@ -187,6 +258,17 @@ requires JsonEntry<typename Configuration::Entry> std::string request(
     reply += serialized(formatInternetDateTime(entry.date));
     reply += R"(,"entree":)";
     entryJson(entry, reply);
+    if (views) {
+      reply += R"(,"vues":{)";
+      for (const auto scheme : views->schemes) {
+        if (reply.back() != '{') reply += ',';
+        auto environment = views->environment;
+        environment.colorScheme = scheme;
+        reply += scheme == ColorScheme::dark ? R"("dark":)" : R"("light":)";
+        reply += serialized(toJson(withEnvironment(configuration.view(entry), environment).body()));
+      }
+      reply += '}';
+    }
     reply += '}';
     // The entries of one answer are alike in size: room for them all at once, rather than
     // doubling the text while it grows.
@@ -201,28 +283,9 @@ requires JsonEntry<typename Configuration::Entry> std::string request(
 
 template <class Configuration>
 Json view(const Configuration& configuration, const nlohmann::json& message) {
-  const auto familyText = text(message, "famille").value_or("");
-  const auto chosenFamily = family(familyText);
-  const auto& offered = configuration.families();
-  if (!chosenFamily || std::find(offered.begin(), offered.end(), *chosenFamily) == offered.end()) {
-    return error("Le widget « " + configuration.kind() + " » n’existe pas dans la taille « " +
-                 familyText + " ».");
-  }
-  EnvironmentValues environment{*chosenFamily};
-  const auto appearance = text(message, "apparence").value_or("light");
-  if (appearance != "light" && appearance != "dark")
-    return error("Apparence inconnue : « " + appearance + " ».");
-  environment.colorScheme = appearance == "dark" ? ColorScheme::dark : ColorScheme::light;
-  const auto rendering = text(message, "rendu").value_or("fullColor");
-  if (rendering == "fullColor") {
-    environment.widgetRenderingMode = WidgetRenderingMode::fullColor;
-  } else if (rendering == "accented") {
-    environment.widgetRenderingMode = WidgetRenderingMode::accented;
-  } else if (rendering == "vibrant") {
-    environment.widgetRenderingMode = WidgetRenderingMode::vibrant;
-  } else {
-    return error("Rendu inconnu : « " + rendering + " ».");
-  }
+  auto drawing = drawingEnvironment(configuration, message);
+  if (auto* refused = std::get_if<Json>(&drawing)) return std::move(*refused);
+  const auto environment = std::get<EnvironmentValues>(drawing);
 
   const auto source = text(message, "source").value_or("timeline");
   auto answer =

@@ -46,6 +46,19 @@ TEST(Bundle, UneRequeteMalFormeeRecoitUneErreurSurSaLigne) {
        "Rendu inconnu : « sepia »."},
       {R"({"requete": "vue", "kind": "CRMEspace", "famille": "systemSmall", "entree": "a"})",
        "« entree » doit être un numéro d’entrée."},
+      {R"({"requete": "timeline", "kind": "CRMEspace", "vues": "sombre"})",
+       "« vues » doit dire « famille », « rendu » et une liste d’« apparences »."},
+      {R"({"requete": "timeline", "kind": "CRMEspace", "vues": {"famille": "systemSmall"}})",
+       "« vues » doit dire « famille », « rendu » et une liste d’« apparences »."},
+      {R"({"requete": "timeline", "kind": "CRMChiffre",)"
+       R"( "vues": {"famille": "systemLarge", "apparences": ["light"]}})",
+       "Le widget « CRMChiffre » n’existe pas dans la taille « systemLarge »."},
+      {R"({"requete": "timeline", "kind": "CRMAlertes",)"
+       R"( "vues": {"famille": "systemLarge", "apparences": ["light", 3]}})",
+       "« vues » doit dire « famille », « rendu » et une liste d’« apparences »."},
+      {R"({"requete": "timeline", "kind": "CRMAlertes",)"
+       R"( "vues": {"famille": "systemLarge", "apparences": ["sepia"]}})",
+       "Apparence inconnue : « sepia »."},
   };
   std::string lignes;
   for (const auto& [ligne, message] : cas) lignes += ligne + "\n";
@@ -57,6 +70,29 @@ TEST(Bundle, UneRequeteMalFormeeRecoitUneErreurSurSaLigne) {
   }
   // And the conversation goes on.
   EXPECT_EQ(lues.back()["widgets"].size(), 5u);
+}
+
+// The host holds each entry's views with its timeline: the same trees the view request draws.
+TEST(Bundle, UneTimelinePorteLesVuesDeSesEntrees) {
+  const auto lues = reponses(
+      R"({"requete": "snapshot", "kind": "CRMAlertes", "apercu": true,)"
+      R"( "vues": {"famille": "systemLarge", "apparences": ["dark", "light", "dark"]}})"
+      "\n"
+      R"({"requete": "vue", "kind": "CRMAlertes", "famille": "systemLarge", "apparence": "dark",)"
+      R"( "source": "snapshot", "apercu": true})"
+      "\n"
+      R"({"requete": "vue", "kind": "CRMAlertes", "famille": "systemLarge", "source": "snapshot",)"
+      R"( "apercu": true})"
+      "\n"
+      R"({"requete": "timeline", "kind": "CRMAlertes"})"
+      "\n");
+  ASSERT_EQ(lues.size(), 4u);
+  const auto& vues = lues[0]["entrees"].at(0)["vues"];
+  ASSERT_EQ(vues.size(), 2u);
+  EXPECT_EQ(vues["dark"], lues[1]["vue"]);
+  EXPECT_EQ(vues["light"], lues[2]["vue"]);
+  EXPECT_NE(vues["dark"], vues["light"]);
+  EXPECT_FALSE(lues[3]["entrees"].at(0).contains("vues"));
 }
 
 TEST(Bundle, LeCatalogueDansL_OrdreDeLaGalerie) {
