@@ -64,6 +64,10 @@ std::string Peintre::svg(const toolkit::WidgetLayout& widget, const toolkit::Dra
   return document;
 }
 
+void Peintre::peindre(const toolkit::Commands& commandes, cairo_t* cairo) const {
+  toolkit::replay(commandes, cairo, *polices_);
+}
+
 std::vector<std::string> ceQueDit(const host::Element& vue) {
   std::vector<std::string> phrases;
   dit(vue, phrases);

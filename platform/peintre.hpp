@@ -11,11 +11,14 @@
 
 #include "host/element.hpp"
 #include "host/environment.hpp"
+#include "toolkit/commands.hpp"
 #include "toolkit/draw.hpp"
 #include "toolkit/fonts.hpp"
 #include "toolkit/laid_out.hpp"
 #include "toolkit/measure_cache.hpp"
 #include "toolkit/pango_measurer.hpp"
+
+typedef struct _cairo cairo_t;
 
 namespace plateforme {
 
@@ -39,6 +42,10 @@ class Peintre {
                   int echelle) const;
   std::string svg(const toolkit::WidgetLayout& widget, const toolkit::DrawOptions& options,
                   std::string_view titre) const;
+
+  // Replays commands on a Cairo context whose user space is in widget points, as a window's
+  // drawing area gives it (its device scale is the screen's).
+  void peindre(const toolkit::Commands& commandes, cairo_t* cairo) const;
 
  private:
   std::optional<toolkit::Fonts> polices_;

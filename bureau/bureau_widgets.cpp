@@ -1,0 +1,149 @@
+// bureau-widgets: the live host. The user's widgets on the desktop, in one window, kept current by
+// their timelines, served by one sandboxed extension. Failures at start are one French sentence
+// and a non-zero exit; later ones go to the journal (standard error) and the widgets keep their
+// last entries.
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "bureau/planche.hpp"
+#include "bureau/service.hpp"
+#include "bureau/tableau.hpp"
+#include "model/lecture.hpp"
+#include "platform/affichage.hpp"
+#include "platform/peintre.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Demarrage {
+  std::vector<std::string> widgets;
+  fs::path dossier;
+  plateforme::BacASable bac;
+  plateforme::Bornes bornes;
+  // Made once the application runs: the fonts, the extension, the window.
+  std::optional<plateforme::Peintre> peintre;
+  std::optional<bureau::Service> service;
+  std::optional<bureau::Planche> planche;
+  unsigned sourceCatalogue = 0;
+  int code = 0;
+};
+
+fs::path programmeVoisin(const char* nom) {
+  std::error_code erreur;
+  const auto moi = fs::read_symlink("/proc/self/exe", erreur);
+  return (erreur ? fs::path(".") : moi.parent_path()) / nom;
+}
+
+void echouer(Demarrage& d, GApplication* application, const std::string& phrase) {
+  std::cerr << "bureau-widgets : " << phrase << "\n";
+  d.code = 1;
+  g_application_quit(application);
+}
+
+// The catalogue comes from the extension itself; the board is checked against it, then shown.
+void catalogueRecu(Demarrage& d, GtkApplication* application, bureau::Reponse reponse) {
+  if (const auto* phrase = std::get_if<std::string>(&reponse)) {
+    return echouer(d, G_APPLICATION(application), *phrase);
+  }
+  const auto catalogue = bureau::lireCatalogue(std::get<nlohmann::ordered_json>(reponse));
+  if (!catalogue || catalogue->empty()) {
+    return echouer(d, G_APPLICATION(application), "L’extension n’offre aucun widget lisible.");
+  }
+  std::vector<bureau::Instance> instances;
+  try {
+    for (const auto& w : d.widgets) instances.push_back(bureau::lireInstance(w, *catalogue));
+  } catch (const bureau::Refus& refus) {
+    return echouer(d, G_APPLICATION(application), refus.phrase);
+  }
+  if (instances.empty()) instances = bureau::tableauParDefaut(*catalogue);
+  d.planche.emplace(application, *d.service, *d.peintre, std::move(instances), *catalogue,
+                    d.dossier);
+}
+
+void activer(GtkApplication* application, gpointer donnees) {
+  auto& d = *static_cast<Demarrage*>(donnees);
+  if (d.service) return;  // activated again: the window is there
+  try {
+    d.peintre.emplace();
+  } catch (const plateforme::Impossible& impossible) {
+    return echouer(d, G_APPLICATION(application), impossible.phrase);
+  }
+  // The board holds the application until the catalogue has come and the window is shown.
+  g_application_hold(G_APPLICATION(application));
+  d.service.emplace(d.bac, d.bornes);
+  d.sourceCatalogue = g_unix_fd_add(
+      d.service->descripteur(), G_IO_IN,
+      [](int, GIOCondition, gpointer s) -> gboolean {
+        static_cast<bureau::Service*>(s)->distribuer();
+        return G_SOURCE_CONTINUE;
+      },
+      &*d.service);
+  d.service->demander({{"requete", "catalogue"}}, [&d, application](bureau::Reponse reponse) {
+    g_source_remove(std::exchange(d.sourceCatalogue, 0));
+    g_application_release(G_APPLICATION(application));
+    catalogueRecu(d, application, std::move(reponse));
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGCHLD, SIG_DFL);
+  Demarrage d;
+  CLI::App app{"Les widgets du CRM sur le bureau, tenus à jour par leurs chronologies.",
+               "bureau-widgets"};
+  std::string dossierTexte;
+  double delai = 5;
+  auto* dossierOpt = app.add_option(
+      "--dossier", dossierTexte, "Le dossier partagé à lire à la place de celui de l’utilisateur");
+  app.add_option("--delai", delai, "Secondes accordées à l’extension pour chaque réponse")
+      ->check(CLI::Range(0.1, 3600.0));
+  app.add_option("widgets", d.widgets,
+                 "Les widgets, dans l’ordre : KIND[:small|medium|large[:CHOIX]] ; par défaut, un "
+                 "de chaque");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "bureau-widgets : Ligne de commande incorrecte : "
+              << plateforme::affichable(e.what()) << "\n";
+    return 2;
+  }
+
+  std::error_code erreur;
+  if (dossierOpt->count() > 0) {
+    d.dossier = fs::absolute(dossierTexte, erreur);
+    if (dossierTexte.empty() || !fs::is_directory(d.dossier, erreur)) {
+      std::cerr << "bureau-widgets : Le dossier « " << plateforme::affichable(dossierTexte)
+                << " » n’existe pas.\n";
+      return 1;
+    }
+  } else {
+    d.dossier = crm::Partage::fichier().parent_path();
+  }
+  d.bac.strict = true;
+  d.bac.programme = programmeVoisin("widgets-crm");
+  if (fs::is_directory(d.dossier, erreur)) d.bac.dossierPartage = d.dossier;
+  d.bornes.reponse = std::chrono::milliseconds(static_cast<long long>(delai * 1000));
+
+  // Each board is its own, made from its command line: no second instance is handed over.
+  GtkApplication* application =
+      gtk_application_new("fr.korvane.BureauWidgets", G_APPLICATION_NON_UNIQUE);
+  g_signal_connect(application, "activate", G_CALLBACK(activer), &d);
+  char* seul[] = {argv[0], nullptr};
+  const int statut = g_application_run(G_APPLICATION(application), 1, seul);
+  d.planche.reset();
+  d.service.reset();
+  g_object_unref(application);
+  return d.code != 0 ? d.code : statut;
+}
