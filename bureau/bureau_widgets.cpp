@@ -140,6 +140,16 @@ int main(int argc, char** argv) {
   GtkApplication* application =
       gtk_application_new("fr.korvane.BureauWidgets", G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(activer), &d);
+  // Ended by the session (logout) or a terminal: the window closes and the extension with it.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(
+        signal,
+        [](gpointer a) -> gboolean {
+          g_application_quit(G_APPLICATION(a));
+          return G_SOURCE_CONTINUE;
+        },
+        application);
+  }
   char* seul[] = {argv[0], nullptr};
   const int statut = g_application_run(G_APPLICATION(application), 1, seul);
   d.planche.reset();

@@ -1,0 +1,252 @@
+// The live board, run for real under an X server of the test's own: what it shows is compared
+// pixel for pixel with what `hote-widgets rendre` draws of the same entry.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+
+#include "bureau/planche.hpp"
+#include "host/instant.hpp"
+#include "tests/bureau/ecran.hpp"
+#include "tests/support/dossier_temporaire.hpp"
+
+namespace bureau {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using namespace std::chrono;
+
+const fs::path binaires = WCRM_BINAIRES;
+
+std::array<int, 3> fond(const char* hex) {
+  const auto v = std::stoi(std::string(hex + 1), nullptr, 16);
+  return {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+}
+
+class Bureau : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(partage_);
+    fs::create_directories(donnees_ / "applications");
+    fs::create_directories(configuration_);
+    ecrire(host::now() - 10min, 6);
+    // The board's environment: X11 drawn in software, the test's own folders for the desktop's
+    // handlers and settings, no accessibility bus.
+    for (const auto& [nom, valeur] : {std::pair<const char*, std::string>{"GDK_BACKEND", "x11"},
+                                      {"GSK_RENDERER", "cairo"},
+                                      {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                      {"NO_AT_BRIDGE", "1"},
+                                      {"GTK_A11Y", "none"},
+                                      {"XDG_DATA_HOME", donnees_.string()},
+                                      {"XDG_DATA_DIRS", donnees_.string()},
+                                      {"XDG_CONFIG_HOME", configuration_.string()},
+                                      {"XDG_CONFIG_DIRS", configuration_.string()},
+                                      {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}) {
+      setenv(nom, valeur.c_str(), 1);
+    }
+  }
+
+  // The repository's example, read at `releve`, its first figure set to `chiffre`, written as
+  // the CRM application does: a new file renamed over the old one.
+  void ecrire(host::Instant releve, int chiffre) {
+    std::ifstream exemple(WCRM_EXEMPLE);
+    auto instantane = Json::parse(exemple);
+    instantane["misAJourLe"] = host::formatInternetDateTime(releve);
+    instantane["espaces"][0]["chiffres"][0]["chiffre"] = chiffre;
+    std::ofstream(partage_ / ".donnees.json.tmp") << instantane.dump();
+    fs::rename(partage_ / ".donnees.json.tmp", partage_ / "donnees.json");
+  }
+
+  void demarrer(std::vector<std::string> widgets, int echelle = 1) {
+    echelle_ = echelle;
+    setenv("GDK_SCALE", std::to_string(echelle).c_str(), 1);
+    ecran_ = std::make_unique<test::Ecran>(1600, 1000);
+    std::vector<std::string> commande{(binaires / "bureau-widgets").string(), "--dossier",
+                                      partage_.string()};
+    commande.insert(commande.end(), widgets.begin(), widgets.end());
+    bureau_ = std::make_unique<test::Programme>(commande);
+    const auto fenetre =
+        plateforme::executer({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
+                              "--name", "^Widgets du CRM$", "getwindowgeometry", "--shell"},
+                             "");
+    ASSERT_TRUE(fenetre && fenetre->code == 0) << (fenetre ? fenetre->erreurs : "");
+    std::istringstream lignes(fenetre->sortie);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+      if (ligne.rfind("X=", 0) == 0) x_ = std::stoi(ligne.substr(2));
+      if (ligne.rfind("Y=", 0) == 0) y_ = std::stoi(ligne.substr(2));
+    }
+  }
+
+  // What `hote-widgets rendre` draws of the widget's first timeline entry, now.
+  toolkit::Pixels rendu(const std::string& kind, const std::string& famille,
+                        const std::string& apparence = "clair") {
+    const auto image = racine_ / "rendu.png";
+    const auto fait =
+        plateforme::executer({(binaires / "hote-widgets").string(), "--dossier", partage_.string(),
+                              "rendre", kind, "--famille", famille, "--apparence", apparence,
+                              "--echelle", std::to_string(echelle_), "-o", image.string()},
+                             "");
+    EXPECT_TRUE(fait && fait->code == 0) << (fait ? fait->erreurs : "");
+    std::ifstream lu(image, std::ios::binary);
+    return toolkit::readPng(std::string(std::istreambuf_iterator<char>(lu), {}));
+  }
+
+  // Whether the board's first widget shows `attendu`, at the references' tolerance.
+  bool montre(const toolkit::Pixels& attendu, const char* fondPlanche = fondClair) {
+    const auto vu = ecran_->capture(x_ + margePlanche * echelle_, y_ + margePlanche * echelle_,
+                                    attendu.width, attendu.height);
+    dernierEcart_ = test::ecarts(attendu, vu, fond(fondPlanche));
+    return dernierEcart_ * 1000 <= static_cast<std::size_t>(attendu.width * attendu.height);
+  }
+
+  crm::test::DossierTemporaire temporaire_;
+  const fs::path& racine_ = temporaire_.chemin();
+  fs::path partage_ = racine_ / "partage";
+  fs::path donnees_ = racine_ / "donnees";
+  fs::path configuration_ = racine_ / "configuration";
+  std::unique_ptr<test::Ecran> ecran_;
+  std::unique_ptr<test::Programme> bureau_;
+  int echelle_ = 1;
+  int x_ = 0, y_ = 0;
+  std::size_t dernierEcart_ = 0;
+};
+
+TEST_F(Bureau, LeWidgetEstDessineCommeLeRendu) {
+  const struct {
+    const char* widget;
+    const char* kind;
+    const char* famille;
+    int echelle;
+    bool sombre;
+  } cas[] = {
+      {"CRMEspace:medium", "CRMEspace", "medium", 1, false},
+      {"CRMChiffre:small", "CRMChiffre", "small", 2, true},
+      {"CRMAlertes:large", "CRMAlertes", "large", 2, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.widget);
+    // GTK's own dark preference, as a desktop sets it.
+    fs::create_directories(configuration_ / "gtk-4.0");
+    std::ofstream(configuration_ / "gtk-4.0" / "settings.ini")
+        << "[Settings]\ngtk-application-prefer-dark-theme=" << (c.sombre ? "true" : "false")
+        << "\n";
+    demarrer({c.widget}, c.echelle);
+    const auto attendu = rendu(c.kind, c.famille, c.sombre ? "sombre" : "clair");
+    EXPECT_TRUE(test::attendre([&] { return montre(attendu, c.sombre ? fondSombre : fondClair); }))
+        << dernierEcart_ << " pixels differ";
+    bureau_.reset();
+    ecran_.reset();
+  }
+}
+
+TEST_F(Bureau, UnClicOuvreLeLienDeLaTuile) {
+  // A handler of the CRM's scheme that writes down what it is given.
+  const auto recu = racine_ / "recu";
+  const auto faux = racine_ / "faux-crm";
+  std::ofstream(faux) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << recu.string() << "'\n";
+  fs::permissions(faux, fs::perms::owner_all);
+  std::ofstream(donnees_ / "applications" / "faux-crm.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Faux CRM\nExec=" << faux.string()
+      << " %u\nMimeType=x-scheme-handler/crm-korvane;\nNoDisplay=true\n";
+  std::ofstream(configuration_ / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/crm-korvane=faux-crm.desktop\n";
+
+  demarrer({"CRMEspace:medium"});
+  ASSERT_TRUE(test::attendre([&] { return montre(rendu("CRMEspace", "medium")); }));
+  // The second figure tile, and what the toolkit says a tap there opens.
+  const auto touche =
+      plateforme::executer({(binaires / "hote-widgets").string(), "--dossier", partage_.string(),
+                            "toucher", "CRMEspace", "--famille", "medium", "--a", "120,100"},
+                           "");
+  ASSERT_TRUE(touche && touche->code == 0);
+  EXPECT_NE(touche->sortie.find("crm-korvane://ouvrir?chemin="), std::string::npos);
+  const auto ici =
+      std::to_string(x_ + margePlanche + 120) + " " + std::to_string(y_ + margePlanche + 100);
+  ASSERT_EQ(std::system(("xdotool mousemove --sync " + ici + " click 1").c_str()), 0);
+  std::string lu;
+  EXPECT_TRUE(test::attendre([&] {
+    std::ifstream f(recu);
+    lu.assign(std::istreambuf_iterator<char>(f), {});
+    return !lu.empty();
+  }));
+  EXPECT_EQ(lu, touche->sortie);
+}
+
+TEST_F(Bureau, SansApplicationPourLesLiensUnAvisEtRienNeCasse) {
+  demarrer({"CRMEspace:medium"});
+  ASSERT_TRUE(test::attendre([&] { return montre(rendu("CRMEspace", "medium")); }));
+  const auto ici =
+      std::to_string(x_ + margePlanche + 120) + " " + std::to_string(y_ + margePlanche + 100);
+  ASSERT_EQ(std::system(("xdotool mousemove --sync " + ici + " click 1").c_str()), 0);
+  // The notice comes above the widgets, which move down under it.
+  EXPECT_TRUE(test::attendre([&] { return !montre(rendu("CRMEspace", "medium")); }));
+  EXPECT_TRUE(bureau_->vivant());
+  EXPECT_EQ(bureau_->arreter(), 0);
+  EXPECT_NE(bureau_->journal().find("Aucune application n’ouvre les liens du CRM sur ce poste : "
+                                    "installez l’application CRM Korvane."),
+            std::string::npos)
+      << bureau_->journal();
+}
+
+// The pids of the processes below `parent` named `nom`.
+std::vector<pid_t> descendants(pid_t parent, const std::string& nom) {
+  std::vector<pid_t> trouves;
+  std::vector<pid_t> aVoir{parent};
+  while (!aVoir.empty()) {
+    const auto p = aVoir.back();
+    aVoir.pop_back();
+    for (const auto& tache :
+         fs::directory_iterator(fs::path("/proc") / std::to_string(p) / "task")) {
+      std::ifstream enfants(tache.path() / "children");
+      for (pid_t e; enfants >> e;) {
+        aVoir.push_back(e);
+        std::ifstream comm(fs::path("/proc") / std::to_string(e) / "comm");
+        std::string c;
+        std::getline(comm, c);
+        if (c == nom) trouves.push_back(e);
+      }
+    }
+  }
+  return trouves;
+}
+
+TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
+  // Read 1799 s ago: online now, offline two seconds later, with nothing asked by the test.
+  ecrire(host::now() - 1799s, 6);
+  demarrer({"CRMEspace:medium"});
+  const auto enLigne = rendu("CRMEspace", "medium");
+  ASSERT_TRUE(test::attendre([&] { return montre(enLigne); })) << dernierEcart_;
+  std::this_thread::sleep_for(2500ms);
+  const auto horsLigne = rendu("CRMEspace", "medium");
+  ASSERT_GT(test::ecarts(enLigne, horsLigne, fond(fondClair)), 100u);
+  EXPECT_TRUE(montre(horsLigne)) << dernierEcart_;
+
+  // The CRM writes a new snapshot: the new figures come.
+  ecrire(host::now() - 1min, 42);
+  const auto nouveau = rendu("CRMEspace", "medium");
+  EXPECT_TRUE(test::attendre([&] { return montre(nouveau); })) << dernierEcart_;
+
+  // The extension dies: the board keeps its entry, and a new extension serves the next request.
+  const auto extensions = descendants(bureau_->pid(), "widgets-crm");
+  ASSERT_EQ(extensions.size(), 1u);
+  kill(extensions.front(), SIGKILL);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(montre(nouveau));
+  ecrire(host::now() - 1min, 57);
+  const auto apres = rendu("CRMEspace", "medium");
+  EXPECT_TRUE(test::attendre([&] { return montre(apres); })) << dernierEcart_;
+  EXPECT_EQ(descendants(bureau_->pid(), "widgets-crm").size(), 1u);
+
+  // The folder replaced by another: the new one is mounted for the extension.
+  fs::rename(partage_, racine_ / "ancien");
+  fs::create_directories(partage_);
+  ecrire(host::now() - 1min, 73);
+  const auto remplace = rendu("CRMEspace", "medium");
+  EXPECT_TRUE(test::attendre([&] { return montre(remplace); })) << dernierEcart_;
+  EXPECT_TRUE(bureau_->vivant());
+}
+
+}  // namespace
+}  // namespace bureau

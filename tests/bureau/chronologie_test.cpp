@@ -1,0 +1,149 @@
+#include "bureau/chronologie.hpp"
+
+#include <gtest/gtest.h>
+
+#include "bureau/tableau.hpp"
+
+namespace bureau {
+namespace {
+
+using Json = nlohmann::json;
+using namespace std::chrono;
+
+// 16 December 2026, 09:00 UTC, and instants around it.
+const host::Instant neufHeures = sys_days{2026y / 12 / 16} + 9h;
+host::Instant a(minutes m) {
+  return neufHeures + m;
+}
+
+Json entree(host::Instant date) {
+  return {{"date", host::formatInternetDateTime(date)},
+          {"entree", Json::object()},
+          {"vues", {{"light", {{"kind", "text"}}}, {"dark", {{"kind", "spacer"}}}}}};
+}
+
+TEST(Chronologie, UneReponseEstLueStrictement) {
+  const auto bonne = entree(a(0min));
+  auto sansSombre = bonne;
+  sansSombre["vues"].erase("dark");
+  auto dateIllisible = bonne;
+  dateIllisible["date"] = "demain";
+  Json tropLongue = Json::array();
+  for (int i = 0; i < 65; ++i) tropLongue.push_back(bonne);
+  const std::pair<Json, std::string> cas[] = {
+      {Json::array(), "La chronologie reçue ne liste pas ses entrées."},
+      {{{"entrees", "aucune"}}, "La chronologie reçue ne liste pas ses entrées."},
+      {{{"entrees", {dateIllisible}}},
+       "Une entrée de la chronologie reçue n’a pas de date lisible."},
+      {{{"entrees", {42}}}, "Une entrée de la chronologie reçue n’a pas de date lisible."},
+      {{{"entrees", {sansSombre}}},
+       "Une entrée de la chronologie reçue n’a pas ses vues claire et sombre."},
+      {{{"entrees", tropLongue}}, "La chronologie reçue compte plus de 64 entrées."},
+      {{{"entrees", {bonne}}, {"rechargement", 3}}, "La date de rechargement reçue est illisible."},
+  };
+  for (const auto& [reponse, phrase] : cas) {
+    const auto lue = lireChronologie(reponse);
+    EXPECT_FALSE(lue.chronologie) << reponse.dump();
+    EXPECT_EQ(lue.erreur, phrase) << reponse.dump();
+  }
+}
+
+TEST(Chronologie, LesEntreesSontMisesDansL_OrdreDeLeursDates) {
+  auto tardive = entree(a(30min));
+  tardive["vues"]["light"] = {{"kind", "tardive"}};
+  const auto lue = lireChronologie({{"entrees", {tardive, entree(a(0min))}},
+                                    {"rechargement", host::formatInternetDateTime(a(15min))}});
+  ASSERT_TRUE(lue.chronologie) << lue.erreur;
+  ASSERT_EQ(lue.chronologie->entrees.size(), 2u);
+  EXPECT_EQ(lue.chronologie->entrees[0].date, a(0min));
+  EXPECT_EQ(lue.chronologie->entrees[1].vue(host::ColorScheme::light), Json({{"kind", "tardive"}}));
+  EXPECT_EQ(lue.chronologie->entrees[1].vue(host::ColorScheme::dark), Json({{"kind", "spacer"}}));
+  EXPECT_EQ(lue.chronologie->rechargement, a(15min));
+}
+
+// Entries at 09:00 and 09:30 (online, then offline): what shows, and when it changes.
+TEST(Chronologie, ChaqueEntreeSeMontreDepuisSaDate) {
+  const Chronologie chronologie{{{a(0min), {}, {}}, {a(30min), {}, {}}}, a(15min)};
+  const struct {
+    host::Instant t;
+    std::optional<std::size_t> montree;
+    std::optional<host::Instant> suivante;
+  } cas[] = {
+      {a(-5min), 0, a(0min)},  // before the first: the first, until it starts
+      {a(0min), 0, a(30min)},      {a(29min), 0, a(30min)},
+      {a(30min), 1, std::nullopt}, {a(90min), 1, std::nullopt},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(entreeA(chronologie, c.t), c.montree) << host::formatInternetDateTime(c.t);
+    EXPECT_EQ(prochaineEntree(chronologie, c.t), c.suivante) << host::formatInternetDateTime(c.t);
+  }
+  EXPECT_EQ(entreeA(Chronologie{}, a(0min)), std::nullopt);
+}
+
+TEST(Chronologie, QuandRedemander) {
+  const Entree neuf{a(0min), {}, {}};
+  const Entree neufTrente{a(30min), {}, {}};
+  const struct {
+    const char* quoi;
+    Chronologie chronologie;
+    host::Instant attendu;
+  } cas[] = {
+      {"au rechargement demandé", {{neuf, neufTrente}, a(15min)}, a(15min)},
+      {"sans rechargement : à la dernière entrée", {{neuf, neufTrente}, std::nullopt}, a(30min)},
+      {"jamais moins d’une minute après la demande", {{neuf}, a(-10min)}, a(1min)},
+      {"dernière entrée déjà passée", {{neuf}, std::nullopt}, a(1min)},
+      {"ni entrée ni rechargement : un quart d’heure", {}, a(15min)},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(prochaineDemande(c.chronologie, a(0min)), c.attendu) << c.quoi;
+}
+
+TEST(Chronologie, UnEchecRessaieDePlusEnPlusTard) {
+  const std::pair<int, seconds> cas[] = {{1, 30s},  {2, 60s},  {3, 120s},
+                                         {5, 480s}, {6, 900s}, {40, 900s}};
+  for (const auto& [echecs, attente] : cas)
+    EXPECT_EQ(attenteApresEchecs(echecs), attente) << echecs;
+}
+
+const std::vector<Offre> catalogue{
+    {"CRMEspace",
+     "CRM Korvane",
+     {host::WidgetFamily::systemSmall, host::WidgetFamily::systemMedium,
+      host::WidgetFamily::systemLarge}},
+    {"CRMChiffre", "Un chiffre du CRM", {host::WidgetFamily::systemSmall}},
+};
+
+TEST(Tableau, LesWidgetsDeLaLigneDeCommande) {
+  const std::pair<std::string, Instance> lus[] = {
+      {"CRMEspace", {"CRMEspace", host::WidgetFamily::systemMedium, std::nullopt}},
+      {"CRMChiffre", {"CRMChiffre", host::WidgetFamily::systemSmall, std::nullopt}},
+      {"CRMEspace:large:sav", {"CRMEspace", host::WidgetFamily::systemLarge, "sav"}},
+      {"CRMChiffre:small:sav|SAV : à traiter",
+       {"CRMChiffre", host::WidgetFamily::systemSmall, "sav|SAV : à traiter"}},
+      {"CRMEspace:small:", {"CRMEspace", host::WidgetFamily::systemSmall, ""}},
+  };
+  for (const auto& [texte, instance] : lus)
+    EXPECT_EQ(lireInstance(texte, catalogue), instance) << texte;
+
+  const std::pair<std::string, std::string> refuses[] = {
+      {"CRMMeteo", "Widget inconnu : « CRMMeteo » (CRMEspace, CRMChiffre)."},
+      {"", "Widget inconnu : «  » (CRMEspace, CRMChiffre)."},
+      {"CRMEspace:immense", "Taille inconnue : « immense » (small, medium ou large)."},
+      {"CRMChiffre:large", "Le widget « Un chiffre du CRM » n’existe pas dans la taille large."},
+      {"CRM\x1b[2JEspace", "Widget inconnu : « CRM\\x1B[2JEspace » (CRMEspace, CRMChiffre)."},
+  };
+  for (const auto& [texte, phrase] : refuses) {
+    try {
+      lireInstance(texte, catalogue);
+      ADD_FAILURE() << texte;
+    } catch (const Refus& refus) {
+      EXPECT_EQ(refus.phrase, phrase);
+    }
+  }
+  EXPECT_EQ(tableauParDefaut(catalogue),
+            (std::vector<Instance>{{"CRMEspace", host::WidgetFamily::systemMedium, std::nullopt},
+                                   {"CRMChiffre", host::WidgetFamily::systemSmall, std::nullopt}}));
+}
+
+}  // namespace
+}  // namespace bureau
