@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 #include "bureau/planche.hpp"
 #include "bureau/service.hpp"
@@ -135,6 +136,14 @@ int main(int argc, char** argv) {
   d.bac.programme = programmeVoisin("widgets-crm");
   if (fs::is_directory(d.dossier, erreur)) d.bac.dossierPartage = d.dossier;
   d.bornes.reponse = std::chrono::milliseconds(static_cast<long long>(delai * 1000));
+
+  // The widgets are drawn with Cairo on the processor: OpenGL would add nothing to a window that
+  // changes a few times an hour but its driver's memory (five times the board's own with a
+  // software one). A user's own choice of renderer stands.
+  g_setenv("GSK_RENDERER", "cairo", FALSE);
+  if (!g_getenv("GSK_RENDERER") || std::string_view(g_getenv("GSK_RENDERER")) == "cairo") {
+    g_setenv("GDK_DEBUG", "gl-disable", FALSE);
+  }
 
   // Each board is its own, made from its command line: no second instance is handed over.
   GtkApplication* application =

@@ -9,6 +9,7 @@
 #include "bureau/planche.hpp"
 #include "host/instant.hpp"
 #include "tests/bureau/ecran.hpp"
+#include "tests/bureau/portail.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 
 namespace bureau {
@@ -139,6 +140,25 @@ TEST_F(Bureau, LeWidgetEstDessineCommeLeRendu) {
     bureau_.reset();
     ecran_.reset();
   }
+}
+
+// The desktop's portal says dark, then light, then has no preference (GTK's setting, dark,
+// decides).
+TEST_F(Bureau, L_ApparenceSuitLeBureau) {
+  fs::create_directories(configuration_ / "gtk-4.0");
+  std::ofstream(configuration_ / "gtk-4.0" / "settings.ini")
+      << "[Settings]\ngtk-application-prefer-dark-theme=true\n";
+  test::Portail portail(2);
+  demarrer({"CRMEspace:medium"});
+  const auto clair = rendu("CRMEspace", "medium", "clair");
+  const auto sombre = rendu("CRMEspace", "medium", "sombre");
+  EXPECT_TRUE(test::attendre([&] { return montre(clair, fondClair); })) << dernierEcart_;
+  portail.changer(1);
+  EXPECT_TRUE(test::attendre([&] { return montre(sombre, fondSombre); })) << dernierEcart_;
+  portail.changer(2);
+  EXPECT_TRUE(test::attendre([&] { return montre(clair, fondClair); })) << dernierEcart_;
+  portail.changer(0);
+  EXPECT_TRUE(test::attendre([&] { return montre(sombre, fondSombre); })) << dernierEcart_;
 }
 
 TEST_F(Bureau, UnClicOuvreLeLienDeLaTuile) {
