@@ -145,6 +145,12 @@ int main(int argc, char** argv) {
     g_setenv("GDK_DEBUG", "gl-disable", FALSE);
   }
 
+  if (!gtk_init_check()) {
+    std::cerr << "bureau-widgets : Aucun écran n’est joignable : le bureau des widgets a besoin "
+                 "d’une session graphique.\n";
+    return 1;
+  }
+
   // Each board is its own, made from its command line: no second instance is handed over.
   GtkApplication* application =
       gtk_application_new("fr.korvane.BureauWidgets", G_APPLICATION_NON_UNIQUE);

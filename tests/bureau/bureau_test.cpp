@@ -142,6 +142,42 @@ TEST_F(Bureau, LeWidgetEstDessineCommeLeRendu) {
   }
 }
 
+TEST_F(Bureau, UnDemarrageImpossibleEstDitEnUnePhrase) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool ecran;
+    std::string phrase;
+  } cas[] = {
+      {{"--dossier", (racine_ / "absent").string()},
+       true,
+       "Le dossier « " + (racine_ / "absent").string() + " » n’existe pas."},
+      {{"CRMMeteo"},
+       true,
+       "Widget inconnu : « CRMMeteo » (CRMEspace, CRMProgramme, CRMEspaces, CRMChiffre, "
+       "CRMAlertes)."},
+      {{"CRMChiffre:large"},
+       true,
+       "Le widget « Un chiffre du CRM » n’existe pas dans la taille large."},
+      {{"CRMEspace"},
+       false,
+       "Aucun écran n’est joignable : le bureau des widgets a besoin d’une session graphique."},
+  };
+  for (const auto& c : cas) {
+    std::unique_ptr<test::Ecran> ecran;
+    if (c.ecran) ecran = std::make_unique<test::Ecran>(640, 480);
+    if (!c.ecran) unsetenv("DISPLAY");
+    std::vector<std::string> commande{(binaires / "bureau-widgets").string()};
+    if (c.arguments.front() != "--dossier")
+      commande.insert(commande.end(), {"--dossier", partage_.string()});
+    commande.insert(commande.end(), c.arguments.begin(), c.arguments.end());
+    const auto fait = plateforme::executer(commande, "");
+    ASSERT_TRUE(fait);
+    EXPECT_EQ(fait->code, 1) << c.phrase;
+    EXPECT_NE(fait->erreurs.find("bureau-widgets : " + c.phrase + "\n"), std::string::npos)
+        << fait->erreurs;
+  }
+}
+
 // The desktop's portal says dark, then light, then has no preference (GTK's setting, dark,
 // decides).
 TEST_F(Bureau, L_ApparenceSuitLeBureau) {
