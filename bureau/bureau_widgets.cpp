@@ -18,6 +18,7 @@
 #include "bureau/tableau.hpp"
 #include "model/lecture.hpp"
 #include "platform/affichage.hpp"
+#include "platform/ligne_de_commande.hpp"
 #include "platform/peintre.hpp"
 
 namespace {
@@ -102,23 +103,30 @@ int main(int argc, char** argv) {
   Demarrage d;
   CLI::App app{"Les widgets du CRM sur le bureau, tenus à jour par leurs chronologies.",
                "bureau-widgets"};
-  std::string dossierTexte;
-  double delai = 5;
-  auto* dossierOpt = app.add_option(
-      "--dossier", dossierTexte, "Le dossier partagé à lire à la place de celui de l’utilisateur");
-  app.add_option("--delai", delai, "Secondes accordées à l’extension pour chaque réponse")
-      ->check(CLI::Range(0.1, 3600.0));
+  app.formatter(std::make_shared<plateforme::AideEnFrancais>());
+  app.option_defaults()->group("Options ");
+  app.set_help_flag("-h,--help", "affiche cette aide");
+  std::string dossierTexte, delaiTexte = "5";
+  auto* dossierOpt = app.add_option("--dossier", dossierTexte,
+                                    "dossier lu à la place du dossier partagé de l’utilisateur");
+  app.add_option("--delai", delaiTexte,
+                 "secondes accordées à l’extension pour chaque réponse (5 par défaut)");
   app.add_option("widgets", d.widgets,
-                 "Les widgets, dans l’ordre : KIND[:small|medium|large[:CHOIX]] ; par défaut, un "
-                 "de chaque");
+                 "les widgets, dans l’ordre : KIND[:small|medium|large[:CHOIX]] ; par défaut, un "
+                 "de chaque")
+      ->group("Arguments ");
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << "bureau-widgets : Ligne de commande incorrecte : "
-              << plateforme::affichable(e.what()) << "\n";
-    return 2;
+    d.bornes.reponse = plateforme::delai(delaiTexte);
+  } catch (const CLI::CallForHelp& aide) {
+    return app.exit(aide);
+  } catch (const CLI::ParseError&) {
+    std::cerr << "bureau-widgets : La ligne de commande est invalide ; voyez bureau-widgets "
+                 "--help.\n";
+    return 1;
+  } catch (const plateforme::Impossible& impossible) {
+    std::cerr << "bureau-widgets : " << impossible.phrase << "\n";
+    return 1;
   }
 
   std::error_code erreur;
@@ -135,7 +143,6 @@ int main(int argc, char** argv) {
   d.bac.strict = true;
   d.bac.programme = programmeVoisin("widgets-crm");
   if (fs::is_directory(d.dossier, erreur)) d.bac.dossierPartage = d.dossier;
-  d.bornes.reponse = std::chrono::milliseconds(static_cast<long long>(delai * 1000));
 
   // The widgets are drawn with Cairo on the processor: OpenGL would add nothing to a window that
   // changes a few times an hour but its driver's memory (five times the board's own with a

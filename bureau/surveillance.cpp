@@ -1,6 +1,7 @@
 #include "bureau/surveillance.hpp"
 
 #include <gio/gio.h>
+#include <sys/stat.h>
 
 namespace bureau {
 namespace fs = std::filesystem;
@@ -17,13 +18,34 @@ std::optional<fs::path> chemin(GFile* f) {
   return p;
 }
 
-void rappel(GFileMonitor*, GFile* f, GFile* autre, GFileMonitorEvent, gpointer moi) {
-  if (const auto p = chemin(f)) static_cast<Surveillance*>(moi)->evenement(*p, chemin(autre));
+void dansLeDossier(GFileMonitor*, GFile* f, GFile* autre, GFileMonitorEvent, gpointer moi) {
+  if (const auto p = chemin(f)) static_cast<Surveillance*>(moi)->dansLeDossier(*p, chemin(autre));
 }
 
-bool estDossier(const fs::path& p) {
-  std::error_code erreur;
-  return fs::is_directory(p, erreur);
+void autour(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer moi) {
+  static_cast<Surveillance*>(moi)->autour();
+}
+
+std::optional<std::pair<dev_t, ino_t>> identite(const fs::path& p) {
+  struct stat etat {};
+  if (stat(p.c_str(), &etat) != 0 || !S_ISDIR(etat.st_mode)) return std::nullopt;
+  return std::pair{etat.st_dev, etat.st_ino};
+}
+
+GFileMonitor* moniteur(const fs::path& p, GCallback rappel, gpointer moi) {
+  GFile* f = g_file_new_for_path(p.c_str());
+  GFileMonitor* m = g_file_monitor_directory(f, G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr);
+  g_object_unref(f);
+  if (m) g_signal_connect(m, "changed", rappel, moi);
+  return m;
+}
+
+void fermer(GFileMonitor*& m, gpointer moi) {
+  if (!m) return;
+  g_signal_handlers_disconnect_by_data(m, moi);
+  g_file_monitor_cancel(m);
+  g_object_unref(m);
+  m = nullptr;
 }
 
 }  // namespace
@@ -37,45 +59,42 @@ Surveillance::Surveillance(fs::path dossier, std::function<void()> change,
 }
 
 Surveillance::~Surveillance() {
-  if (moniteur_) {
-    g_signal_handlers_disconnect_by_data(moniteur_, this);
-    g_file_monitor_cancel(moniteur_);
-    g_object_unref(moniteur_);
-  }
+  fermer(moniteurDossier_, this);
+  fermer(moniteurAncetre_, this);
 }
 
-// Watches the folder if it is there, else the nearest parent that is.
+// Watches the folder as it is now, and what is around it.
 void Surveillance::surveiller() {
-  present_ = estDossier(dossier_);
-  auto cible = dossier_;
-  while (!estDossier(cible) && cible.has_parent_path() && cible.parent_path() != cible) {
-    cible = cible.parent_path();
+  const auto maintenant = identite(dossier_);
+  if (maintenant != identite_ || (maintenant && !moniteurDossier_)) {
+    fermer(moniteurDossier_, this);
+    identite_ = maintenant;
+    if (identite_) {
+      moniteurDossier_ = moniteur(dossier_, G_CALLBACK(bureau::dansLeDossier), this);
+    }
   }
-  if (moniteur_ && cible == surveille_) return;
-  if (moniteur_) {
-    g_signal_handlers_disconnect_by_data(moniteur_, this);
-    g_file_monitor_cancel(moniteur_);
-    g_object_unref(moniteur_);
-    moniteur_ = nullptr;
+  auto ancetre = dossier_.parent_path();
+  while (!identite(ancetre) && ancetre.has_parent_path() && ancetre.parent_path() != ancetre) {
+    ancetre = ancetre.parent_path();
   }
-  surveille_ = cible;
-  GFile* f = g_file_new_for_path(cible.c_str());
-  moniteur_ = g_file_monitor_directory(f, G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr);
-  g_object_unref(f);
-  if (moniteur_) g_signal_connect(moniteur_, "changed", G_CALLBACK(rappel), this);
+  if (ancetre != ancetre_ || !moniteurAncetre_) {
+    fermer(moniteurAncetre_, this);
+    ancetre_ = ancetre;
+    moniteurAncetre_ = moniteur(ancetre_, G_CALLBACK(bureau::autour), this);
+  }
 }
 
-void Surveillance::evenement(const fs::path& p, const std::optional<fs::path>& autre) {
-  const bool etait = present_;
-  if (surveille_ != dossier_ || p == dossier_) {
-    // Something moved on the way to the folder, or the folder itself: look again.
-    surveiller();
-    if (present_ != etait) {
-      dossierChange_(present_);
-      change_();
-    }
-    return;
+void Surveillance::autour() {
+  const auto avant = identite_;
+  surveiller();
+  if (identite_ != avant) {
+    dossierChange_(identite_.has_value());
+    change_();
   }
+}
+
+void Surveillance::dansLeDossier(const fs::path& p, const std::optional<fs::path>& autre) {
+  if (p == dossier_) return autour();
   const auto nom = [](const std::optional<fs::path>& q) { return q && q->filename() == fichier; };
   if (nom(p) || nom(autre)) change_();
 }

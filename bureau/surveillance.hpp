@@ -1,13 +1,17 @@
 #pragma once
 
 // The shared folder watched through GIO's file monitor (inotify): `change` is called when the
-// snapshot in it is written, replaced, moved or removed, and `dossier` when the folder itself
-// appears or goes. A folder that does not exist yet is waited for: its nearest existing parent is
-// watched instead, and the watch moves down as the folders appear.
+// snapshot in it is written, replaced, moved or removed, and `dossierChange` when the folder
+// itself appears, goes, or is replaced by another (told apart by its device and inode), after
+// which `change` follows. The folder's parent is watched too (its nearest existing ancestor while
+// the folder is missing), since a folder cannot see itself replaced.
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 typedef struct _GFileMonitor GFileMonitor;
 
@@ -21,21 +25,22 @@ class Surveillance {
   Surveillance(const Surveillance&) = delete;
   Surveillance& operator=(const Surveillance&) = delete;
 
-  bool present() const { return present_; }
-
-  // Called from GIO's callback.
-  void evenement(const std::filesystem::path& chemin,
-                 const std::optional<std::filesystem::path>& autre);
+  // Called from GIO's callbacks.
+  void dansLeDossier(const std::filesystem::path& chemin,
+                     const std::optional<std::filesystem::path>& autre);
+  void autour();
 
  private:
+  using Identite = std::optional<std::pair<dev_t, ino_t>>;
   void surveiller();
 
   std::filesystem::path dossier_;
   std::function<void()> change_;
   std::function<void(bool)> dossierChange_;
-  std::filesystem::path surveille_;  // the folder itself, or its nearest existing parent
-  GFileMonitor* moniteur_ = nullptr;
-  bool present_ = false;
+  Identite identite_;              // of the folder watched, absent while there is none
+  std::filesystem::path ancetre_;  // its parent, or nearest existing ancestor
+  GFileMonitor* moniteurDossier_ = nullptr;
+  GFileMonitor* moniteurAncetre_ = nullptr;
 };
 
 }  // namespace bureau

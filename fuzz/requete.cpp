@@ -43,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       EXIGER(arbre.element && arbre.error.empty());
       EXIGER(crm::lireDate(lue.at("date").get<std::string>()));
     } else if (const auto entrees = lue.find("entrees"); entrees != lue.end()) {
-      // Every instant the host is handed reads back as a date.
-      for (const auto& e : *entrees) EXIGER(crm::lireDate(e.at("date").get<std::string>()));
+      // Every instant the host is handed reads back as a date, every view it is handed as a tree.
+      for (const auto& e : *entrees) {
+        EXIGER(crm::lireDate(e.at("date").get<std::string>()));
+        if (const auto vues = e.find("vues"); vues != e.end()) {
+          for (const auto& arbre : *vues) EXIGER(toolkit::readElement(arbre).element);
+        }
+      }
       const auto& rechargement = lue.at("rechargement");
       EXIGER(rechargement.is_null() || crm::lireDate(rechargement.get<std::string>()));
     }

@@ -23,6 +23,7 @@
 #include "platform/bac_a_sable.hpp"
 #include "platform/ecriture.hpp"
 #include "platform/galerie.hpp"
+#include "platform/ligne_de_commande.hpp"
 #include "platform/peintre.hpp"
 #include "platform/session.hpp"
 #include "toolkit/hit_test.hpp"
@@ -285,23 +286,6 @@ bool verifier(const fs::path& fichier, bool enJson) {
 
 // The whole command line is French, CLI11's help and errors included. Headings end with a space
 // so that the colon CLI11 puts after them stands as French typography wants it.
-class Aide : public CLI::Formatter {
- public:
-  Aide() {
-    label("Usage", "Utilisation ");
-    label("OPTIONS", "OPTIONS");
-    label("SUBCOMMAND", "COMMANDE");
-    label("SUBCOMMANDS", "COMMANDES");
-    label("Positionals", "Arguments ");
-    label("REQUIRED", "obligatoire");
-    label("TEXT", "TEXTE");
-    label("INT", "ENTIER");
-    label("Env", "Variable");
-    label("Needs", "Demande");
-    label("Excludes", "Exclut");
-  }
-};
-
 // Texts that go into a request must be UTF-8; paths need not be.
 const std::string& texte(const std::string& valeur) {
   if (!plateforme::utf8Valide(valeur)) {
@@ -320,20 +304,6 @@ int entier(const std::string& valeur, const char* option) {
   return nombre;
 }
 
-// A time limit given in seconds, decimals allowed, up to an hour.
-std::chrono::milliseconds delai(const std::string& valeur) {
-  double secondes = 0;
-  const auto [fin, erreur] =
-      std::from_chars(valeur.data(), valeur.data() + valeur.size(), secondes);
-  if (erreur != std::errc{} || fin != valeur.data() + valeur.size() || !(secondes > 0) ||
-      secondes > 3600) {
-    throw Echec{"La valeur « " + affichable(valeur) +
-                " » de --delai n’est pas un nombre de secondes entre 0 et 3600."};
-  }
-  return std::max(std::chrono::milliseconds{1},
-                  std::chrono::milliseconds{std::llround(secondes * 1000)});
-}
-
 // Standard input, output and error always lead somewhere, so that no pipe or file the host opens
 // later takes their numbers.
 void descripteursStandard() {
@@ -346,7 +316,7 @@ void descripteursStandard() {
 int executerCommande(int argc, char** argv) {
   CLI::App app{"Joue l’hôte des widgets : lance l’extension dans son bac à sable et l’interroge.",
                "hote-widgets"};
-  app.formatter(std::make_shared<Aide>());
+  app.formatter(std::make_shared<plateforme::AideEnFrancais>());
   app.option_defaults()->group("Options ");
   app.set_help_flag("-h,--help", "affiche cette aide");
   app.allow_extras();
@@ -476,7 +446,7 @@ int executerCommande(int argc, char** argv) {
   bac.strict = true;
   bac.programme = programmeVoisin("widgets-crm");
   plateforme::Bornes bornes;
-  bornes.reponse = delai(delaiTexte);
+  bornes.reponse = plateforme::delai(delaiTexte);
   plateforme::Session session(std::move(bac), bornes);
 
   Json reponse;

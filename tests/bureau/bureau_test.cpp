@@ -64,7 +64,7 @@ class Bureau : public testing::Test {
     echelle_ = echelle;
     setenv("GDK_SCALE", std::to_string(echelle).c_str(), 1);
     ecran_ = std::make_unique<test::Ecran>(1600, 1000);
-    std::vector<std::string> commande{(binaires / "bureau-widgets").string(), "--dossier",
+    std::vector<std::string> commande{(binairesBureau_ / "bureau-widgets").string(), "--dossier",
                                       partage_.string()};
     commande.insert(commande.end(), widgets.begin(), widgets.end());
     bureau_ = std::make_unique<test::Programme>(commande);
@@ -72,7 +72,10 @@ class Bureau : public testing::Test {
         plateforme::executer({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                               "--name", "^Widgets du CRM$", "getwindowgeometry", "--shell"},
                              "");
-    ASSERT_TRUE(fenetre && fenetre->code == 0) << (fenetre ? fenetre->erreurs : "");
+    if (!fenetre || fenetre->code != 0) {
+      bureau_->arreter();
+      FAIL() << "no window; the board said: " << bureau_->journal();
+    }
     std::istringstream lignes(fenetre->sortie);
     for (std::string ligne; std::getline(lignes, ligne);) {
       if (ligne.rfind("X=", 0) == 0) x_ = std::stoi(ligne.substr(2));
@@ -109,6 +112,7 @@ class Bureau : public testing::Test {
   fs::path configuration_ = racine_ / "configuration";
   std::unique_ptr<test::Ecran> ecran_;
   std::unique_ptr<test::Programme> bureau_;
+  fs::path binairesBureau_ = binaires;
   int echelle_ = 1;
   int x_ = 0, y_ = 0;
   std::size_t dernierEcart_ = 0;
@@ -210,7 +214,8 @@ TEST_F(Bureau, UnClicOuvreLeLienDeLaTuile) {
       << "[Default Applications]\nx-scheme-handler/crm-korvane=faux-crm.desktop\n";
 
   demarrer({"CRMEspace:medium"});
-  ASSERT_TRUE(test::attendre([&] { return montre(rendu("CRMEspace", "medium")); }));
+  const auto image = rendu("CRMEspace", "medium");
+  ASSERT_TRUE(test::attendre([&] { return montre(image); })) << dernierEcart_;
   // The second figure tile, and what the toolkit says a tap there opens.
   const auto touche =
       plateforme::executer({(binaires / "hote-widgets").string(), "--dossier", partage_.string(),
@@ -232,16 +237,64 @@ TEST_F(Bureau, UnClicOuvreLeLienDeLaTuile) {
 
 TEST_F(Bureau, SansApplicationPourLesLiensUnAvisEtRienNeCasse) {
   demarrer({"CRMEspace:medium"});
-  ASSERT_TRUE(test::attendre([&] { return montre(rendu("CRMEspace", "medium")); }));
+  const auto image = rendu("CRMEspace", "medium");
+  ASSERT_TRUE(test::attendre([&] { return montre(image); })) << dernierEcart_;
   const auto ici =
       std::to_string(x_ + margePlanche + 120) + " " + std::to_string(y_ + margePlanche + 100);
   ASSERT_EQ(std::system(("xdotool mousemove --sync " + ici + " click 1").c_str()), 0);
   // The notice comes above the widgets, which move down under it.
-  EXPECT_TRUE(test::attendre([&] { return !montre(rendu("CRMEspace", "medium")); }));
+  EXPECT_TRUE(test::attendre([&] { return !montre(image); }));
   EXPECT_TRUE(bureau_->vivant());
   EXPECT_EQ(bureau_->arreter(), 0);
   EXPECT_NE(bureau_->journal().find("Aucune application n’ouvre les liens du CRM sur ce poste : "
                                     "installez l’application CRM Korvane."),
+            std::string::npos)
+      << bureau_->journal();
+}
+
+// In place of the extension, a script that serves the catalogue and one timeline, then answers
+// nonsense: the widget keeps its entry, and the journal has one French line for it.
+TEST_F(Bureau, UneRequeteEnEchecGardeLaDerniereEntree) {
+  const auto reel = [&](const std::string& requete) {
+    plateforme::BacASable bac;
+    bac.dossierPartage = partage_;
+    bac.strict = true;
+    bac.programme = binaires / "widgets-crm";
+    auto fait = plateforme::executer(plateforme::commandeBwrap(bac, {bac.programme.string()}),
+                                     requete + "\n");
+    EXPECT_TRUE(fait && fait->code == 0);
+    auto ligne = fait ? fait->sortie : std::string();
+    while (!ligne.empty() && ligne.back() == '\n') ligne.pop_back();
+    // Said in single quotes by the script.
+    std::string cite;
+    for (const char c : ligne) cite += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return cite;
+  };
+  const auto catalogue = reel(R"({"requete": "catalogue"})");
+  const auto chronologie =
+      reel(R"({"requete": "timeline", "kind": "CRMEspace", "vues": {"famille": "systemMedium",)"
+           R"( "apparences": ["light", "dark"]}})");
+  const auto bin = racine_ / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(binaires / "bureau-widgets", bin / "bureau-widgets");
+  // Each answer repeats its request's id, the last value of the request's line.
+  std::ofstream(bin / "widgets-crm") << "#!/bin/sh\n"
+                                     << "repondre() { read l; id=${l##*:}; printf "
+                                        "'%s,\"id\":%s}\\n' \"${1%?}\" \"${id%?}\"; }\n"
+                                     << "repondre '" << catalogue << "'\n"
+                                     << "repondre '" << chronologie << "'\n"
+                                     << "while read l; do echo nonsense; done\n";
+  fs::permissions(bin / "widgets-crm", fs::perms::owner_all);
+  binairesBureau_ = bin;
+  demarrer({"CRMEspace:medium"});
+  const auto image = rendu("CRMEspace", "medium");
+  ASSERT_TRUE(test::attendre([&] { return montre(image); })) << dernierEcart_;
+  ecrire(host::now() - 1min, 42);  // the board asks again
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(montre(image)) << dernierEcart_;
+  EXPECT_EQ(bureau_->arreter(), 0);
+  EXPECT_NE(bureau_->journal().find("bureau-widgets : CRM Korvane (medium) : L’extension a répondu "
+                                    "autre chose qu’un objet JSON.\n"),
             std::string::npos)
       << bureau_->journal();
 }
