@@ -41,19 +41,36 @@ void signalDuPortail(GDBusProxy*, const char*, const char* signal, GVariant* par
   g_variant_unref(valeur);
 }
 
-void lu(GObject* proxy, GAsyncResult* resultat, gpointer moi) {
-  GError* erreur = nullptr;
-  GVariant* reponse = g_dbus_proxy_call_finish(G_DBUS_PROXY(proxy), resultat, &erreur);
-  if (!reponse) {
-    // No portal, or one without the appearance: GTK's setting alone decides.
-    g_error_free(erreur);
-    return;
-  }
+// The portal's answer applied; false, with the error, when there is none.
+bool applique(GObject* proxy, GAsyncResult* resultat, gpointer moi, GError** erreur) {
+  GVariant* reponse = g_dbus_proxy_call_finish(G_DBUS_PROXY(proxy), resultat, erreur);
+  if (!reponse) return false;
   GVariant* valeur = nullptr;
   g_variant_get(reponse, "(v)", &valeur);
   if (const auto s = schema(valeur)) static_cast<Apparence*>(moi)->schemaDuPortail(*s);
   g_variant_unref(valeur);
   g_variant_unref(reponse);
+  return true;
+}
+
+// Portals older than ReadOne answer Read alone, with the value wrapped once more.
+void luAncien(GObject* proxy, GAsyncResult* resultat, gpointer moi) {
+  GError* erreur = nullptr;
+  if (!applique(proxy, resultat, moi, &erreur)) g_error_free(erreur);
+}
+
+void lu(GObject* proxy, GAsyncResult* resultat, gpointer moi) {
+  GError* erreur = nullptr;
+  if (applique(proxy, resultat, moi, &erreur)) return;
+  // Else no portal, or one without the appearance (GTK's setting alone decides), or a cancelled
+  // call, after which `moi` is gone.
+  const bool ancien = g_error_matches(erreur, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
+  g_error_free(erreur);
+  if (ancien) {
+    g_dbus_proxy_call(G_DBUS_PROXY(proxy), "Read", g_variant_new("(ss)", espace, cle),
+                      G_DBUS_CALL_FLAGS_NONE, -1, static_cast<Apparence*>(moi)->annulation(),
+                      luAncien, moi);
+  }
 }
 
 void proxyPret(GObject*, GAsyncResult* resultat, gpointer moi) {

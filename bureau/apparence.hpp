@@ -26,6 +26,7 @@ class Apparence {
   void portail(GDBusProxy* proxy);
   void schemaDuPortail(unsigned valeur);
   void reglagesChanges();
+  GCancellable* annulation() const { return annulation_; }
 
  private:
   std::function<void()> changee_;

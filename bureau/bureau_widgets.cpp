@@ -67,7 +67,7 @@ void catalogueRecu(Demarrage& d, GtkApplication* application, bureau::Reponse re
   }
   if (instances.empty()) instances = bureau::tableauParDefaut(*catalogue);
   d.planche.emplace(application, *d.service, *d.peintre, std::move(instances), *catalogue,
-                    d.dossier);
+                    d.dossier, d.bac.dossierPartage.has_value());
 }
 
 void activer(GtkApplication* application, gpointer donnees) {
@@ -132,9 +132,13 @@ int main(int argc, char** argv) {
   std::error_code erreur;
   if (dossierOpt->count() > 0) {
     d.dossier = fs::absolute(dossierTexte, erreur);
-    if (dossierTexte.empty() || !fs::is_directory(d.dossier, erreur)) {
-      std::cerr << "bureau-widgets : Le dossier « " << plateforme::affichable(dossierTexte)
-                << " » n’existe pas.\n";
+    const auto nom = "« " + plateforme::affichable(dossierTexte) + " »";
+    if (dossierTexte.empty() || !fs::exists(d.dossier, erreur)) {
+      std::cerr << "bureau-widgets : Le dossier " << nom << " n’existe pas.\n";
+      return 1;
+    }
+    if (!fs::is_directory(d.dossier, erreur)) {
+      std::cerr << "bureau-widgets : " << nom << " n’est pas un dossier.\n";
       return 1;
     }
   } else {
@@ -142,6 +146,9 @@ int main(int argc, char** argv) {
   }
   d.bac.strict = true;
   d.bac.programme = programmeVoisin("widgets-crm");
+  // Far more than a timeline of the largest snapshot with its views takes (about 1.2 MB), little
+  // enough that the board's memory stays its own.
+  d.bornes.ligne = 4 * 1024 * 1024;
   if (fs::is_directory(d.dossier, erreur)) d.bac.dossierPartage = d.dossier;
 
   // The widgets are drawn with Cairo on the processor: OpenGL would add nothing to a window that

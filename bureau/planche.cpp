@@ -42,6 +42,7 @@ namespace {
 // (a new file written, then renamed) before asking again, once.
 constexpr guint attenteApresEcriture = 300;  // ms
 constexpr guint dureeAvis = 10;              // s
+constexpr std::chrono::seconds attenteMaximale{2};
 
 gboolean minuteurSonne(int, GIOCondition, gpointer planche) {
   static_cast<Planche*>(planche)->avancer();
@@ -58,8 +59,10 @@ void dessinerTuile(GtkDrawingArea*, cairo_t* cairo, int largeur, int hauteur, gp
   t.planche->dessiner(t, cairo, largeur, hauteur);
 }
 
-void clic(GtkGestureClick* geste, int, double x, double y, gpointer tuile) {
-  // Only a click that starts and ends on the widget opens it, as a button does.
+void clic(GtkGestureClick* geste, int appuis, double x, double y, gpointer tuile) {
+  // Only a click that starts and ends on the widget opens it, as a button does, and a double
+  // click opens it once.
+  if (appuis != 1) return;
   auto& t = *static_cast<Planche::Tuile*>(tuile);
   GtkWidget* zone = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(geste));
   if (x < 0 || y < 0 || x >= gtk_widget_get_width(zone) || y >= gtk_widget_get_height(zone)) return;
@@ -80,7 +83,7 @@ std::string css() {
 
 Planche::Planche(GtkApplication* application, Service& service, const plateforme::Peintre& peintre,
                  std::vector<Instance> instances, const std::vector<Offre>& catalogue,
-                 std::filesystem::path dossier)
+                 std::filesystem::path dossier, bool dossierMonte)
     : service_(service),
       peintre_(peintre),
       dossier_(std::move(dossier)),
@@ -167,20 +170,32 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
 
   apparence_.emplace([this] { apparenceChangee(); });
   apparenceChangee();
+  const auto monter = [this](bool present) {
+    service_.changerDossier(present ? std::optional(dossier_) : std::nullopt);
+  };
   surveillance_.emplace(
-      dossier_, [this] { fichierChange(); },
-      [this](bool present) {
-        service_.changerDossier(present ? std::optional(dossier_) : std::nullopt);
-      });
+      dossier_, [this] { fichierChange(); }, monter);
+  // The folder may have come or gone since the service was set up.
+  if (surveillance_->present() != dossierMonte) monter(surveillance_->present());
 
+  // The window and its widgets go as soon as it is closed, before the board does: nothing may
+  // reach them after that.
+  g_signal_connect_swapped(fenetre_, "destroy",
+                           G_CALLBACK(+[](Planche* planche) { planche->fermer(); }), this);
   gtk_window_present(GTK_WINDOW(fenetre_));
   for (auto& tuile : tuiles_) demander(*tuile);
 }
 
 Planche::~Planche() {
+  fermer();
+}
+
+void Planche::fermer() {
   for (auto* source : {&sourceMinuteur_, &sourceService_, &attenteFichier_, &attenteAvis_}) {
-    if (*source != 0) g_source_remove(*source);
+    if (*source != 0) g_source_remove(std::exchange(*source, 0));
   }
+  surveillance_.reset();
+  apparence_.reset();
 }
 
 void Planche::demander(Tuile& tuile) {
@@ -282,12 +297,14 @@ void Planche::planifier() {
 
 void Planche::avancer() {
   std::uint64_t fois = 0;
-  // ECANCELED when the clock was set: everything is looked at again all the same.
-  [[maybe_unused]] const auto lu = read(minuteur_.fd(), &fois, sizeof fois);
+  // The clock was set: reload dates taken from the old one mean nothing now, so every widget
+  // asks again, as after a change of day.
+  const bool horlogeChangee = read(minuteur_.fd(), &fois, sizeof fois) < 0 && errno == ECANCELED;
   const auto maintenant = host::now();
   for (auto& tuile : tuiles_) {
     montrer(*tuile, maintenant, false);
-    if (!tuile->enVol && tuile->demandeSuivante && *tuile->demandeSuivante <= maintenant) {
+    if (horlogeChangee ||
+        (!tuile->enVol && tuile->demandeSuivante && *tuile->demandeSuivante <= maintenant)) {
       demander(*tuile);
     }
   }
@@ -295,7 +312,15 @@ void Planche::avancer() {
 }
 
 void Planche::fichierChange() {
-  if (attenteFichier_ != 0) g_source_remove(attenteFichier_);
+  // Each change pushes the request back, but a file written without pause is still read every
+  // couple of seconds.
+  const auto maintenant = host::now();
+  if (attenteFichier_ != 0) {
+    if (maintenant - premierChangement_ > attenteMaximale) return;
+    g_source_remove(attenteFichier_);
+  } else {
+    premierChangement_ = maintenant;
+  }
   attenteFichier_ = g_timeout_add(
       attenteApresEcriture,
       [](gpointer moi) -> gboolean {
@@ -355,8 +380,9 @@ void Planche::cacherAvis() {
 }
 
 void Planche::journal(const Tuile& tuile, const std::string& phrase) const {
-  std::cerr << "bureau-widgets : " << tuile.nom << " (" << nomFamille(tuile.instance.famille)
-            << ") : " << plateforme::affichable(phrase) << std::endl;
+  std::cerr << "bureau-widgets : " << plateforme::affichable(tuile.nom) << " ("
+            << nomFamille(tuile.instance.famille) << ") : " << plateforme::affichable(phrase)
+            << std::endl;
 }
 
 }  // namespace bureau

@@ -35,10 +35,11 @@ inline constexpr const char* fondSombre = "#1c1c1e";
 
 class Planche {
  public:
-  // `dossier`: the shared folder, watched; the service mounts it while it exists.
+  // `dossier`: the shared folder, watched; the service mounts it while it exists, and had it
+  // mounted when it started if `dossierMonte`.
   Planche(GtkApplication* application, Service& service, const plateforme::Peintre& peintre,
           std::vector<Instance> instances, const std::vector<Offre>& catalogue,
-          std::filesystem::path dossier);
+          std::filesystem::path dossier, bool dossierMonte);
   ~Planche();
   Planche(const Planche&) = delete;
   Planche& operator=(const Planche&) = delete;
@@ -51,6 +52,7 @@ class Planche {
   void toucher(Tuile& tuile, double x, double y);
   void dessiner(const Tuile& tuile, cairo_t* cairo, int largeur, int hauteur) const;
   void cacherAvis();
+  void fermer();
 
  private:
   void demander(Tuile& tuile);
@@ -72,6 +74,7 @@ class Planche {
   unsigned sourceService_ = 0;
   unsigned attenteFichier_ = 0;
   unsigned attenteAvis_ = 0;
+  host::Instant premierChangement_;  // of those the file request waits for
   std::optional<Apparence> apparence_;
   std::optional<Surveillance> surveillance_;
 };

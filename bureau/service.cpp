@@ -6,6 +6,9 @@
 #include <cstdint>
 
 namespace bureau {
+namespace {
+using Horloge = std::chrono::steady_clock;
+}  // namespace
 
 Service::Service(plateforme::BacASable bac, plateforme::Bornes bornes)
     : bac_(std::move(bac)),
@@ -54,6 +57,7 @@ void Service::distribuer() {
 // that started it ends, so it must be this long-lived one.
 void Service::servir() {
   std::optional<plateforme::Session> session;
+  Horloge::time_point demarree;
   for (;;) {
     Travail travail;
     {
@@ -70,7 +74,13 @@ void Service::servir() {
     }
     Reponse reponse;
     try {
-      if (!session) session.emplace(bac_, bornes_);
+      // An extension's processor time is bounded over its whole life: a board that runs for
+      // weeks starts a new one now and then rather than see it killed at the bound.
+      if (session && Horloge::now() - demarree > dureeDeVie) session.reset();
+      if (!session) {
+        session.emplace(bac_, bornes_);
+        demarree = Horloge::now();
+      }
       reponse = plateforme::interroger(*session, *travail.requete);
     } catch (const plateforme::Impossible& impossible) {
       reponse = impossible.phrase;
@@ -78,6 +88,8 @@ void Service::servir() {
       reponse = std::string("La réponse de l’extension n’a pas la forme attendue.");
     } catch (const std::bad_alloc&) {
       reponse = std::string("La mémoire a manqué.");
+    } catch (const std::exception&) {
+      reponse = std::string("Une erreur inattendue a interrompu la requête.");
     }
     {
       std::lock_guard garde(verrou_);

@@ -5,6 +5,7 @@
 // handed back on the board's thread, which watches `descripteur()` and then calls `distribuer()`.
 // The extension is started at the first request and again after it dies (`plateforme::Session`).
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,6 +24,9 @@ namespace bureau {
 
 // The extension's answer, or the French sentence saying why there is none.
 using Reponse = std::variant<nlohmann::ordered_json, std::string>;
+
+// How long one extension serves the board before the next request starts a new one.
+inline constexpr std::chrono::hours dureeDeVie{6};
 
 class Service {
  public:

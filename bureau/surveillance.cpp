@@ -63,24 +63,28 @@ Surveillance::~Surveillance() {
   fermer(moniteurAncetre_, this);
 }
 
-// Watches the folder as it is now, and what is around it.
+// Watches the folder as it is now, and what is around it; looked at again once the watches are
+// set, until nothing moved meanwhile, so that no change falls between a look and its watch.
 void Surveillance::surveiller() {
-  const auto maintenant = identite(dossier_);
-  if (maintenant != identite_ || (maintenant && !moniteurDossier_)) {
-    fermer(moniteurDossier_, this);
-    identite_ = maintenant;
-    if (identite_) {
-      moniteurDossier_ = moniteur(dossier_, G_CALLBACK(bureau::dansLeDossier), this);
+  for (int fois = 0; fois < 8; ++fois) {
+    const auto maintenant = identite(dossier_);
+    if (maintenant != identite_ || (maintenant && !moniteurDossier_)) {
+      fermer(moniteurDossier_, this);
+      identite_ = maintenant;
+      if (identite_) {
+        moniteurDossier_ = moniteur(dossier_, G_CALLBACK(bureau::dansLeDossier), this);
+      }
     }
-  }
-  auto ancetre = dossier_.parent_path();
-  while (!identite(ancetre) && ancetre.has_parent_path() && ancetre.parent_path() != ancetre) {
-    ancetre = ancetre.parent_path();
-  }
-  if (ancetre != ancetre_ || !moniteurAncetre_) {
-    fermer(moniteurAncetre_, this);
-    ancetre_ = ancetre;
-    moniteurAncetre_ = moniteur(ancetre_, G_CALLBACK(bureau::autour), this);
+    auto ancetre = dossier_.parent_path();
+    while (!identite(ancetre) && ancetre.has_parent_path() && ancetre.parent_path() != ancetre) {
+      ancetre = ancetre.parent_path();
+    }
+    if (ancetre != ancetre_ || !moniteurAncetre_) {
+      fermer(moniteurAncetre_, this);
+      ancetre_ = ancetre;
+      moniteurAncetre_ = moniteur(ancetre_, G_CALLBACK(bureau::autour), this);
+    }
+    if (identite(dossier_) == identite_ && identite(ancetre_)) return;
   }
 }
 

@@ -25,6 +25,8 @@ class Surveillance {
   Surveillance(const Surveillance&) = delete;
   Surveillance& operator=(const Surveillance&) = delete;
 
+  bool present() const { return identite_.has_value(); }
+
   // Called from GIO's callbacks.
   void dansLeDossier(const std::filesystem::path& chemin,
                      const std::optional<std::filesystem::path>& autre);

@@ -36,10 +36,15 @@ std::string_view nomFamille(host::WidgetFamily famille) {
 std::optional<std::vector<Offre>> lireCatalogue(const nlohmann::json& reponse) {
   const auto widgets = reponse.find("widgets");
   if (widgets == reponse.end() || !widgets->is_array()) return std::nullopt;
+  if (widgets->size() > offresAuPlus) return std::nullopt;
   std::vector<Offre> offres;
+  const auto texte = [](const nlohmann::json& w, const char* cle) {
+    const auto it = w.find(cle);
+    return it != w.end() && it->is_string() && !it->get_ref<const std::string&>().empty() &&
+           it->get_ref<const std::string&>().size() <= texteAuPlus;
+  };
   for (const auto& w : *widgets) {
-    if (!w.is_object() || !w.value("kind", nlohmann::json()).is_string() ||
-        !w.value("nom", nlohmann::json()).is_string() ||
+    if (!w.is_object() || !texte(w, "kind") || !texte(w, "nom") ||
         !w.value("familles", nlohmann::json()).is_array()) {
       return std::nullopt;
     }
@@ -63,7 +68,8 @@ Instance lireInstance(std::string_view texte, const std::vector<Offre>& catalogu
                                   [&](const Offre& o) { return o.kind == kind; });
   if (offre == catalogue.end()) {
     std::string connus;
-    for (const auto& o : catalogue) connus += (connus.empty() ? "" : ", ") + o.kind;
+    for (const auto& o : catalogue)
+      connus += (connus.empty() ? "" : ", ") + plateforme::affichable(o.kind);
     throw Refus{"Widget inconnu : « " + plateforme::affichable(std::string(kind)) + " » (" +
                 connus + ")."};
   }
@@ -80,11 +86,17 @@ Instance lireInstance(std::string_view texte, const std::vector<Offre>& catalogu
   }
   if (std::find(offre->familles.begin(), offre->familles.end(), *famille) ==
       offre->familles.end()) {
-    throw Refus{"Le widget « " + offre->nom + " » n’existe pas dans la taille " + std::string(nom) +
-                "."};
+    throw Refus{"Le widget « " + plateforme::affichable(offre->nom) +
+                " » n’existe pas dans la taille " + std::string(nom) + "."};
   }
   instance.famille = *famille;
-  if (fin != std::string_view::npos) instance.choix = std::string(reste.substr(fin + 1));
+  if (fin != std::string_view::npos) {
+    instance.choix = std::string(reste.substr(fin + 1));
+    if (!plateforme::utf8Valide(*instance.choix)) {
+      throw Refus{"Le choix « " + plateforme::affichable(*instance.choix) +
+                  " » n’est pas du texte UTF-8 valide."};
+    }
+  }
   return instance;
 }
 

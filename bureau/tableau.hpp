@@ -29,6 +29,11 @@ struct Offre {
   std::vector<host::WidgetFamily> familles;
 };
 
+// More widgets than a bundle offers, and longer names than a gallery shows: past these, an
+// answer is not a catalogue.
+inline constexpr std::size_t offresAuPlus = 64;
+inline constexpr std::size_t texteAuPlus = 200;
+
 // The catalogue answer read; absent when it does not have the catalogue's form.
 std::optional<std::vector<Offre>> lireCatalogue(const nlohmann::json& reponse);
 

@@ -223,11 +223,15 @@ std::variant<std::optional<Drawings>, Json> drawings(const Configuration& config
   static const auto refused =
       "« vues » doit dire « famille », « rendu » et une liste d’« apparences ».";
   if (!fields->is_object()) return error(refused);
+  for (const char* key : {"famille", "rendu"}) {
+    const auto value = fields->find(key);
+    if (value != fields->end() && !value->is_string()) return error(refused);
+  }
   auto drawing = drawingEnvironment(configuration, *fields);
   if (auto* wrong = std::get_if<Json>(&drawing)) return std::move(*wrong);
   Drawings result{std::get<EnvironmentValues>(drawing), {}};
   const auto schemes = fields->find("apparences");
-  if (schemes == fields->end() || !schemes->is_array()) return error(refused);
+  if (schemes == fields->end() || !schemes->is_array() || schemes->empty()) return error(refused);
   for (const auto& scheme : *schemes) {
     if (!scheme.is_string()) return error(refused);
     const auto name = scheme.get<std::string>();

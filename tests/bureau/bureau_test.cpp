@@ -201,6 +201,13 @@ TEST_F(Bureau, L_ApparenceSuitLeBureau) {
   EXPECT_TRUE(test::attendre([&] { return montre(sombre, fondSombre); })) << dernierEcart_;
 }
 
+TEST_F(Bureau, UnPortailSansReadOneEstLuAussi) {
+  test::Portail portail(1, false);
+  demarrer({"CRMEspace:medium"});
+  const auto sombre = rendu("CRMEspace", "medium", "sombre");
+  EXPECT_TRUE(test::attendre([&] { return montre(sombre, fondSombre); })) << dernierEcart_;
+}
+
 TEST_F(Bureau, UnClicOuvreLeLienDeLaTuile) {
   // A handler of the CRM's scheme that writes down what it is given.
   const auto recu = racine_ / "recu";
@@ -233,6 +240,19 @@ TEST_F(Bureau, UnClicOuvreLeLienDeLaTuile) {
     return !lu.empty();
   }));
   EXPECT_EQ(lu, touche->sortie);
+  // A double click, once the first click is past the desktop's double-click time, opens it once
+  // more, not twice.
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(std::system("xdotool click --repeat 2 --delay 80 1"), 0);
+  EXPECT_TRUE(test::attendre([&] {
+    std::ifstream f(recu);
+    lu.assign(std::istreambuf_iterator<char>(f), {});
+    return lu.size() > touche->sortie.size();
+  }));
+  std::this_thread::sleep_for(500ms);
+  std::ifstream f(recu);
+  lu.assign(std::istreambuf_iterator<char>(f), {});
+  EXPECT_EQ(lu, touche->sortie + touche->sortie);
 }
 
 TEST_F(Bureau, SansApplicationPourLesLiensUnAvisEtRienNeCasse) {
@@ -293,10 +313,13 @@ TEST_F(Bureau, UneRequeteEnEchecGardeLaDerniereEntree) {
   std::this_thread::sleep_for(1500ms);
   EXPECT_TRUE(montre(image)) << dernierEcart_;
   EXPECT_EQ(bureau_->arreter(), 0);
-  EXPECT_NE(bureau_->journal().find("bureau-widgets : CRM Korvane (medium) : L’extension a répondu "
-                                    "autre chose qu’un objet JSON.\n"),
-            std::string::npos)
-      << bureau_->journal();
+  const std::string ligne =
+      "bureau-widgets : CRM Korvane (medium) : L’extension a répondu autre chose qu’un objet "
+      "JSON.\n";
+  const auto& journal = bureau_->journal();
+  const auto premiere = journal.find(ligne);
+  EXPECT_NE(premiere, std::string::npos) << journal;
+  EXPECT_EQ(journal.find(ligne, premiere + 1), std::string::npos) << journal;
 }
 
 // The pids of the processes below `parent` named `nom`.

@@ -131,6 +131,7 @@ TEST(Tableau, LesWidgetsDeLaLigneDeCommande) {
       {"CRMEspace:immense", "Taille inconnue : « immense » (small, medium ou large)."},
       {"CRMChiffre:large", "Le widget « Un chiffre du CRM » n’existe pas dans la taille large."},
       {"CRM\x1b[2JEspace", "Widget inconnu : « CRM\\x1B[2JEspace » (CRMEspace, CRMChiffre)."},
+      {"CRMEspace:small:\xff", "Le choix « \uFFFD » n’est pas du texte UTF-8 valide."},
   };
   for (const auto& [texte, phrase] : refuses) {
     try {
@@ -140,6 +141,32 @@ TEST(Tableau, LesWidgetsDeLaLigneDeCommande) {
       EXPECT_EQ(refus.phrase, phrase);
     }
   }
+  // The catalogue comes from the extension: bounded, and each widget named.
+  const auto offre =
+      nlohmann::json{{"kind", "CRMEspace"}, {"nom", "CRM Korvane"}, {"familles", {"systemSmall"}}};
+  EXPECT_TRUE(lireCatalogue({{"widgets", {offre}}}));
+  const auto sans = [&](const char* cle) {
+    auto o = offre;
+    o.erase(cle);
+    return o;
+  };
+  auto vide = offre;
+  vide["nom"] = "";
+  auto long_ = offre;
+  long_["nom"] = std::string(201, 'x');
+  auto inconnue = offre;
+  inconnue["familles"] = {"systemHuge"};
+  const nlohmann::json refusees[] = {
+      {{"widgets", nlohmann::json::array({sans("kind")})}},
+      {{"widgets", nlohmann::json::array({sans("nom")})}},
+      {{"widgets", nlohmann::json::array({vide})}},
+      {{"widgets", nlohmann::json::array({long_})}},
+      {{"widgets", nlohmann::json::array({inconnue})}},
+      {{"widgets", std::vector<nlohmann::json>(65, offre)}},
+      {{"widgets", "tous"}},
+  };
+  for (const auto& r : refusees) EXPECT_FALSE(lireCatalogue(r)) << r.dump().substr(0, 200);
+
   EXPECT_EQ(tableauParDefaut(catalogue),
             (std::vector<Instance>{{"CRMEspace", host::WidgetFamily::systemMedium, std::nullopt},
                                    {"CRMChiffre", host::WidgetFamily::systemSmall, std::nullopt}}));

@@ -19,8 +19,8 @@ namespace bureau::test {
 
 class Portail {
  public:
-  // 0 no preference, 1 dark, 2 light.
-  explicit Portail(unsigned schema) : schema_(schema) {
+  // 0 no preference, 1 dark, 2 light; an older portal has Read alone, not ReadOne.
+  explicit Portail(unsigned schema, bool readOne = true) : schema_(schema), readOne_(readOne) {
     auto bus = plateforme::lancer(plateforme::Commande{{"dbus-daemon", "--session", "--nofork",
                                                         "--nopidfile", "--print-address=1"},
                                                        {},
@@ -64,6 +64,11 @@ class Portail {
  private:
   static void appel(GDBusConnection*, const char*, const char*, const char*, const char* methode,
                     GVariant* parametres, GDBusMethodInvocation* invocation, gpointer moi) {
+    if (!static_cast<Portail*>(moi)->readOne_ && std::string(methode) == "ReadOne") {
+      g_dbus_method_invocation_return_dbus_error(
+          invocation, "org.freedesktop.DBus.Error.UnknownMethod", "No such method");
+      return;
+    }
     const char* espace = nullptr;
     const char* cle = nullptr;
     g_variant_get(parametres, "(&s&s)", &espace, &cle);
@@ -113,6 +118,7 @@ class Portail {
   plateforme::Processus bus_;
   std::string adresse_;
   std::atomic<unsigned> schema_;
+  bool readOne_;
   GMainContext* contexte_ = nullptr;
   GMainLoop* boucle_ = nullptr;
   GDBusConnection* connexion_ = nullptr;

@@ -50,6 +50,15 @@ TEST(Bundle, UneRequeteMalFormeeRecoitUneErreurSurSaLigne) {
        "« vues » doit dire « famille », « rendu » et une liste d’« apparences »."},
       {R"({"requete": "timeline", "kind": "CRMEspace", "vues": {"famille": "systemSmall"}})",
        "« vues » doit dire « famille », « rendu » et une liste d’« apparences »."},
+      {R"({"requete": "timeline", "kind": "CRMEspace",)"
+       R"( "vues": {"famille": 3, "apparences": ["light"]}})",
+       "« vues » doit dire « famille », « rendu » et une liste d’« apparences »."},
+      {R"({"requete": "timeline", "kind": "CRMEspace",)"
+       R"( "vues": {"famille": "systemSmall", "rendu": 5, "apparences": ["light"]}})",
+       "« vues » doit dire « famille », « rendu » et une liste d’« apparences »."},
+      {R"({"requete": "timeline", "kind": "CRMEspace",)"
+       R"( "vues": {"famille": "systemSmall", "apparences": []}})",
+       "« vues » doit dire « famille », « rendu » et une liste d’« apparences »."},
       {R"({"requete": "timeline", "kind": "CRMChiffre",)"
        R"( "vues": {"famille": "systemLarge", "apparences": ["light"]}})",
        "Le widget « CRMChiffre » n’existe pas dans la taille « systemLarge »."},
