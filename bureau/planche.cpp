@@ -79,6 +79,32 @@ std::string css() {
          ".avis { padding: 8px 16px; background: #fff4d6; color: #4a3400; }\n";
 }
 
+// The widgets' room laid out as the flow box lays them out, the same number on every row, each
+// column as wide as its widest: as many abreast as fit in `largeurMax`, at least one.
+toolkit::Size tailleInitiale(const std::vector<toolkit::Size>& tailles, double largeurMax) {
+  const auto rangees = [&](std::size_t colonnes) {
+    toolkit::Size total{0, 0};
+    for (std::size_t c = 0; c < colonnes; ++c) {
+      double large = 0;
+      for (std::size_t i = c; i < tailles.size(); i += colonnes)
+        large = std::max(large, tailles[i].width);
+      total.width += large + (c > 0 ? ecartPlanche : 0);
+    }
+    for (std::size_t debut = 0; debut < tailles.size(); debut += colonnes) {
+      double haut = 0;
+      for (std::size_t i = debut; i < std::min(tailles.size(), debut + colonnes); ++i) {
+        haut = std::max(haut, tailles[i].height);
+      }
+      total.height += haut + (debut > 0 ? ecartPlanche : 0);
+    }
+    return total;
+  };
+  for (auto colonnes = tailles.size(); colonnes > 1; --colonnes) {
+    if (const auto t = rangees(colonnes); t.width <= largeurMax) return t;
+  }
+  return rangees(1);
+}
+
 }  // namespace
 
 Planche::Planche(GtkApplication* application, Service& service, const plateforme::Peintre& peintre,
@@ -129,7 +155,6 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
   gtk_window_set_child(GTK_WINDOW(fenetre_), colonne);
 
   const toolkit::WidgetMetrics mesures;
-  double largeurMax = 0;
   for (auto& instance : instances) {
     const auto offre = std::find_if(catalogue.begin(), catalogue.end(),
                                     [&](const Offre& o) { return o.kind == instance.kind; });
@@ -138,7 +163,6 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
     tuile->nom = offre != catalogue.end() ? offre->nom : instance.kind;
     tuile->instance = std::move(instance);
     const auto taille = mesures.size(tuile->instance.famille);
-    largeurMax = std::max(largeurMax, taille.width);
     tuile->zone = gtk_drawing_area_new();
     gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(tuile->zone),
                                        static_cast<int>(taille.width));
@@ -158,12 +182,12 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
     gtk_flow_box_append(GTK_FLOW_BOX(rangs), tuile->zone);
     tuiles_.push_back(std::move(tuile));
   }
-  // Room for three medium widgets abreast, or the widest one; the rows wrap to the window.
-  const auto abreast = static_cast<double>(std::min<std::size_t>(tuiles_.size(), 3));
-  const double largeur =
-      std::max(largeurMax, abreast * mesures.medium.width + (abreast - 1) * ecartPlanche);
-  gtk_window_set_default_size(GTK_WINDOW(fenetre_), static_cast<int>(largeur) + 2 * margePlanche,
-                              -1);
+  std::vector<toolkit::Size> tailles;
+  for (const auto& tuile : tuiles_) tailles.push_back(mesures.size(tuile->instance.famille));
+  const auto taille = tailleInitiale(tailles, 3 * mesures.medium.width + 2 * ecartPlanche);
+  gtk_window_set_default_size(GTK_WINDOW(fenetre_),
+                              static_cast<int>(taille.width) + 2 * margePlanche,
+                              static_cast<int>(taille.height) + 2 * margePlanche);
 
   sourceService_ = g_unix_fd_add(service_.descripteur(), G_IO_IN, reponsesArrivees, &service_);
   if (minuteur_) sourceMinuteur_ = g_unix_fd_add(minuteur_.fd(), G_IO_IN, minuteurSonne, this);
