@@ -38,12 +38,6 @@ struct Demarrage {
   int code = 0;
 };
 
-fs::path programmeVoisin(const char* nom) {
-  std::error_code erreur;
-  const auto moi = fs::read_symlink("/proc/self/exe", erreur);
-  return (erreur ? fs::path(".") : moi.parent_path()) / nom;
-}
-
 void echouer(Demarrage& d, GApplication* application, const std::string& phrase) {
   std::cerr << "bureau-widgets : " << phrase << "\n";
   d.code = 1;
@@ -145,7 +139,7 @@ int main(int argc, char** argv) {
     d.dossier = crm::Partage::fichier().parent_path();
   }
   d.bac.strict = true;
-  d.bac.programme = programmeVoisin("widgets-crm");
+  d.bac.programme = plateforme::programmeVoisin("widgets-crm");
   // Far more than a timeline of the largest snapshot with its views takes (about 1.2 MB), little
   // enough that the board's memory stays its own.
   d.bornes.ligne = 4 * 1024 * 1024;

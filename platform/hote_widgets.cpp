@@ -43,12 +43,6 @@ struct Echec {
 // What every answer of the extension that lacks a field, or holds more than a bundle has, gives.
 constexpr const char* formeInattendue = "La réponse de l’extension n’a pas la forme attendue.";
 
-fs::path programmeVoisin(const char* nom) {
-  std::error_code erreur;
-  const auto moi = fs::read_symlink("/proc/self/exe", erreur);
-  return (erreur ? fs::path(".") : moi.parent_path()) / nom;
-}
-
 std::string familleHote(const std::string& famille) {
   if (famille == "small") return "systemSmall";
   if (famille == "medium") return "systemMedium";
@@ -444,7 +438,7 @@ int executerCommande(int argc, char** argv) {
   plateforme::BacASable bac;
   bac.dossierPartage = dossier;
   bac.strict = true;
-  bac.programme = programmeVoisin("widgets-crm");
+  bac.programme = plateforme::programmeVoisin("widgets-crm");
   plateforme::Bornes bornes;
   bornes.reponse = plateforme::delai(delaiTexte);
   plateforme::Session session(std::move(bac), bornes);
