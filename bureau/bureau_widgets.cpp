@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
     d.bornes.reponse = plateforme::delai(delaiTexte);
+    d.dossier = dossierOpt->count() > 0 ? plateforme::dossierNomme(dossierTexte)
+                                        : crm::Partage::fichier().parent_path();
   } catch (const CLI::CallForHelp& aide) {
     return app.exit(aide);
   } catch (const CLI::ParseError&) {
@@ -124,20 +126,6 @@ int main(int argc, char** argv) {
   }
 
   std::error_code erreur;
-  if (dossierOpt->count() > 0) {
-    d.dossier = fs::absolute(dossierTexte, erreur);
-    const auto nom = "« " + plateforme::affichable(dossierTexte) + " »";
-    if (dossierTexte.empty() || !fs::exists(d.dossier, erreur)) {
-      std::cerr << "bureau-widgets : Le dossier " << nom << " n’existe pas.\n";
-      return 1;
-    }
-    if (!fs::is_directory(d.dossier, erreur)) {
-      std::cerr << "bureau-widgets : " << nom << " n’est pas un dossier.\n";
-      return 1;
-    }
-  } else {
-    d.dossier = crm::Partage::fichier().parent_path();
-  }
   d.bac.strict = true;
   d.bac.programme = plateforme::programmeVoisin("widgets-crm");
   // Far more than a timeline of the largest snapshot with its views takes (about 1.2 MB), little

@@ -155,6 +155,7 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
   gtk_window_set_child(GTK_WINDOW(fenetre_), colonne);
 
   const toolkit::WidgetMetrics mesures;
+  std::vector<toolkit::Size> tailles;
   for (auto& instance : instances) {
     const auto offre = std::find_if(catalogue.begin(), catalogue.end(),
                                     [&](const Offre& o) { return o.kind == instance.kind; });
@@ -162,7 +163,7 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
     tuile->planche = this;
     tuile->nom = offre != catalogue.end() ? offre->nom : instance.kind;
     tuile->instance = std::move(instance);
-    const auto taille = mesures.size(tuile->instance.famille);
+    const auto taille = tailles.emplace_back(mesures.size(tuile->instance.famille));
     tuile->zone = gtk_drawing_area_new();
     gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(tuile->zone),
                                        static_cast<int>(taille.width));
@@ -182,8 +183,6 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
     gtk_flow_box_append(GTK_FLOW_BOX(rangs), tuile->zone);
     tuiles_.push_back(std::move(tuile));
   }
-  std::vector<toolkit::Size> tailles;
-  for (const auto& tuile : tuiles_) tailles.push_back(mesures.size(tuile->instance.famille));
   const auto taille = tailleInitiale(tailles, 3 * mesures.medium.width + 2 * ecartPlanche);
   gtk_window_set_default_size(GTK_WINDOW(fenetre_),
                               static_cast<int>(taille.width) + 2 * margePlanche,

@@ -422,14 +422,7 @@ int executerCommande(int argc, char** argv) {
   std::optional<fs::path> dossier;
   std::error_code erreur;
   if (dossierOpt->count() > 0) {
-    const auto nom = "« " + affichable(dossierTexte) + " »";
-    dossier = fs::absolute(dossierTexte, erreur);
-    const auto etat = fs::status(*dossier, erreur);
-    if (dossierTexte.empty() || etat.type() == fs::file_type::not_found) {
-      throw Echec{"Le dossier " + nom + " n’existe pas."};
-    }
-    if (erreur) throw Echec{"Le dossier " + nom + " ne peut pas être examiné."};
-    if (!fs::is_directory(etat)) throw Echec{nom + " n’est pas un dossier."};
+    dossier = plateforme::dossierNomme(dossierTexte);
   } else if (const auto partage = crm::Partage::fichier().parent_path();
              fs::is_directory(partage, erreur)) {
     dossier = partage;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "platform/affichage.hpp"
@@ -31,6 +32,22 @@ class AideEnFrancais : public CLI::Formatter {
     label("Excludes", "Exclut");
   }
 };
+
+// A folder named on a command line, made absolute; `Impossible` with the French sentence when it
+// does not exist, cannot be examined or is not a folder.
+inline std::filesystem::path dossierNomme(const std::string& texte) {
+  namespace fs = std::filesystem;
+  const auto nom = "« " + affichable(texte) + " »";
+  std::error_code erreur;
+  const auto dossier = fs::absolute(texte, erreur);
+  const auto etat = fs::status(dossier, erreur);
+  if (texte.empty() || etat.type() == fs::file_type::not_found) {
+    throw Impossible{"Le dossier " + nom + " n’existe pas."};
+  }
+  if (erreur) throw Impossible{"Le dossier " + nom + " ne peut pas être examiné."};
+  if (!fs::is_directory(etat)) throw Impossible{nom + " n’est pas un dossier."};
+  return dossier;
+}
 
 // A time limit given in seconds, decimals allowed, up to an hour; `Impossible` with the French
 // sentence otherwise.
