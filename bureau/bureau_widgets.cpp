@@ -7,12 +7,15 @@
 #include <gtk/gtk.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
 
+#include "bureau/enregistrement.hpp"
 #include "bureau/planche.hpp"
 #include "bureau/service.hpp"
 #include "bureau/tableau.hpp"
@@ -28,6 +31,7 @@ namespace fs = std::filesystem;
 struct Demarrage {
   std::vector<std::string> widgets;
   fs::path dossier;
+  fs::path tableau;  // where the user's board is kept
   plateforme::BacASable bac;
   plateforme::Bornes bornes;
   // Made once the application runs: the fonts, the extension, the window.
@@ -54,14 +58,43 @@ void catalogueRecu(Demarrage& d, GtkApplication* application, bureau::Reponse re
     return echouer(d, G_APPLICATION(application), "L’extension n’offre aucun widget lisible.");
   }
   std::vector<bureau::Instance> instances;
-  try {
-    for (const auto& w : d.widgets) instances.push_back(bureau::lireInstance(w, *catalogue));
-  } catch (const bureau::Refus& refus) {
-    return echouer(d, G_APPLICATION(application), refus.phrase);
+  std::optional<std::string> avis;
+  bureau::Garde garde = [](const std::vector<bureau::Instance>&) -> std::optional<std::string> {
+    return std::nullopt;
+  };
+  if (!d.widgets.empty()) {
+    // A board named on the command line is this run's only: the stored one stays as it is.
+    try {
+      for (const auto& w : d.widgets) instances.push_back(bureau::lireInstance(w, *catalogue));
+    } catch (const bureau::Refus& refus) {
+      return echouer(d, G_APPLICATION(application), refus.phrase);
+    }
+  } else {
+    auto charge = bureau::chargerTableau(d.tableau, std::chrono::system_clock::now());
+    switch (charge.etat) {
+      case bureau::EtatTableau::absent:
+        // The first run shows one of each widget, until the user changes the board.
+        instances = bureau::tableauParDefaut(*catalogue);
+        break;
+      case bureau::EtatTableau::lu:
+        instances = std::move(charge.instances);
+        for (const auto& phrase : bureau::retenirOfferts(instances, *catalogue)) {
+          std::cerr << "bureau-widgets : " << phrase << "\n";
+        }
+        break;
+      case bureau::EtatTableau::misDeCote:
+      case bureau::EtatTableau::illisible:
+        avis = charge.phrase;
+        break;
+    }
+    if (charge.enregistrable) {
+      garde = [fichier = d.tableau](const std::vector<bureau::Instance>& tableau) {
+        return bureau::enregistrerTableau(fichier, tableau);
+      };
+    }
   }
-  if (instances.empty()) instances = bureau::tableauParDefaut(*catalogue);
   d.planche.emplace(application, *d.service, *d.peintre, std::move(instances), *catalogue,
-                    d.dossier, d.bac.dossierPartage.has_value());
+                    d.dossier, d.bac.dossierPartage.has_value(), std::move(garde), std::move(avis));
 }
 
 void activer(GtkApplication* application, gpointer donnees) {
@@ -106,8 +139,8 @@ int main(int argc, char** argv) {
   app.add_option("--delai", delaiTexte,
                  "secondes accordées à l’extension pour chaque réponse (5 par défaut)");
   app.add_option("widgets", d.widgets,
-                 "les widgets, dans l’ordre : KIND[:small|medium|large[:CHOIX]] ; par défaut, un "
-                 "de chaque")
+                 "les widgets de ce seul lancement, dans l’ordre : "
+                 "KIND[:small|medium|large[:CHOIX]] ; par défaut, le bureau enregistré")
       ->group("Arguments ");
   try {
     app.parse(argc, argv);
@@ -126,6 +159,7 @@ int main(int argc, char** argv) {
   }
 
   std::error_code erreur;
+  d.tableau = bureau::cheminTableau(std::getenv("XDG_CONFIG_HOME"), g_get_home_dir());
   d.bac.strict = true;
   d.bac.programme = plateforme::programmeVoisin("widgets-crm");
   // Far more than a timeline of the largest snapshot with its views takes (about 1.2 MB), little

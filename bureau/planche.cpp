@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "bureau/enregistrement.hpp"
 #include "bureau/ouverture.hpp"
 #include "host/widget_bundle.hpp"
 #include "platform/affichage.hpp"
@@ -20,9 +21,13 @@ namespace bureau {
 
 struct Planche::Tuile {
   Planche* planche;
+  std::uint64_t numero;  // answers and drops name the widget by it, never by its address
   Instance instance;
-  std::string nom;  // the widget's display name, for the journal
+  const Offre* offre;
+  GtkWidget* cadre = nullptr;  // the flow box's child
   GtkWidget* zone = nullptr;
+  GtkWidget* menu = nullptr;
+  GSimpleActionGroup* actions = nullptr;
   Chronologie chronologie;
   // What is shown: which entry, in which appearance, laid out and drawn as commands.
   std::optional<std::size_t> montree;
@@ -34,6 +39,8 @@ struct Planche::Tuile {
   bool redemander = false;
   int echecs = 0;
   std::optional<host::Instant> demandeSuivante;
+  std::unique_ptr<Editeur> editeur;
+  bool editeurDemande = false;
 };
 
 namespace {
@@ -69,14 +76,48 @@ void clic(GtkGestureClick* geste, int appuis, double x, double y, gpointer tuile
   t.planche->toucher(t, x, y);
 }
 
+void clicSecondaire(GtkGestureClick* geste, int appuis, double x, double y, gpointer tuile) {
+  if (appuis != 1) return;
+  gtk_gesture_set_state(GTK_GESTURE(geste), GTK_EVENT_SEQUENCE_CLAIMED);
+  auto& t = *static_cast<Planche::Tuile*>(tuile);
+  t.planche->menu(t, x, y);
+}
+
+// A widget dragged carries its number, and only within the board: a drop from elsewhere has no
+// value of that type.
+GdkContentProvider* prendre(GtkDragSource* source, double x, double y, gpointer tuile) {
+  auto& t = *static_cast<Planche::Tuile*>(tuile);
+  GdkPaintable* image = gtk_widget_paintable_new(t.zone);
+  gtk_drag_source_set_icon(source, image, static_cast<int>(x), static_cast<int>(y));
+  g_object_unref(image);
+  GValue valeur = G_VALUE_INIT;
+  g_value_init(&valeur, G_TYPE_UINT64);
+  g_value_set_uint64(&valeur, t.numero);
+  GdkContentProvider* contenu = gdk_content_provider_new_for_value(&valeur);
+  g_value_unset(&valeur);
+  return contenu;
+}
+
+gboolean depose(GtkDropTarget*, const GValue* valeur, double x, double, gpointer tuile) {
+  if (!G_VALUE_HOLDS_UINT64(valeur)) return FALSE;
+  auto& t = *static_cast<Planche::Tuile*>(tuile);
+  // Dropped on the right half of a widget, it goes after it; on the left half, before.
+  t.planche->deposer(g_value_get_uint64(valeur), t, x >= gtk_widget_get_width(t.cadre) / 2.0);
+  return TRUE;
+}
+
 std::string css() {
   return std::string("window.clair { background: ") + fondClair +
          "; }\n"
          "window.sombre { background: " +
          fondSombre +
          "; }\n"
-         "flowboxchild { padding: 0; margin: 0; border: none; background: none; }\n"
-         ".avis { padding: 8px 16px; background: #fff4d6; color: #4a3400; }\n";
+         "flowboxchild { padding: 0; margin: 0; border: none; background: none; "
+         "border-radius: 20px; outline-offset: 2px; }\n"
+         ".vide { margin: 24px; }\n"
+         ".avis { padding: 8px 16px; background: #fff4d6; color: #4a3400; }\n"
+         ".avis button { color: #4a3400; }\n"
+         "window.sombre .vide { color: #ebebf5; }\n";
 }
 
 // The widgets' room laid out as the flow box lays them out, the same number on every row, each
@@ -105,14 +146,52 @@ toolkit::Size tailleInitiale(const std::vector<toolkit::Size>& tailles, double l
   return rangees(1);
 }
 
+// Something to do once the current GTK callback is over: a menu's action may remove the widget
+// the menu belongs to. Nothing happens if the board is gone by then.
+void plusTard(const std::shared_ptr<int>& jeton, std::function<void()> quoi) {
+  struct Differe {
+    std::weak_ptr<int> jeton;
+    std::function<void()> quoi;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer d) -> gboolean {
+        const auto& differe = *static_cast<Differe*>(d);
+        if (!differe.jeton.expired()) differe.quoi();
+        return G_SOURCE_REMOVE;
+      },
+      new Differe{jeton, std::move(quoi)}, [](gpointer d) { delete static_cast<Differe*>(d); });
+}
+
+void action(GSimpleActionGroup* groupe, const char* nom, void (*faire)(Planche::Tuile&),
+            Planche::Tuile* tuile) {
+  GSimpleAction* a = g_simple_action_new(nom, nullptr);
+  g_object_set_data(G_OBJECT(a), "faire", reinterpret_cast<gpointer>(faire));
+  g_signal_connect(a, "activate", G_CALLBACK(+[](GSimpleAction* soi, GVariant*, gpointer t) {
+                     reinterpret_cast<void (*)(Planche::Tuile&)>(g_object_get_data(
+                         G_OBJECT(soi), "faire"))(*static_cast<Planche::Tuile*>(t));
+                   }),
+                   tuile);
+  g_action_map_add_action(G_ACTION_MAP(groupe), G_ACTION(a));
+  g_object_unref(a);
+}
+
+void activer(GSimpleActionGroup* groupe, const char* nom, bool oui) {
+  g_simple_action_set_enabled(
+      G_SIMPLE_ACTION(g_action_map_lookup_action(G_ACTION_MAP(groupe), nom)), oui);
+}
+
 }  // namespace
 
 Planche::Planche(GtkApplication* application, Service& service, const plateforme::Peintre& peintre,
                  std::vector<Instance> instances, const std::vector<Offre>& catalogue,
-                 std::filesystem::path dossier, bool dossierMonte)
+                 std::filesystem::path dossier, bool dossierMonte, Garde garde,
+                 std::optional<std::string> avisInitial)
     : service_(service),
       peintre_(peintre),
+      catalogue_(catalogue),
       dossier_(std::move(dossier)),
+      garde_(std::move(garde)),
       minuteur_(timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC | TFD_NONBLOCK)) {
   GtkCssProvider* style = gtk_css_provider_new();
   gtk_css_provider_load_from_data(style, css().c_str(), -1);
@@ -124,69 +203,91 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
   gtk_window_set_title(GTK_WINDOW(fenetre_), "Widgets du CRM");
   auto* colonne = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
 
+  auto* ligneAvis = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  gtk_widget_add_css_class(ligneAvis, "avis");
   texteAvis_ = gtk_label_new(nullptr);
   gtk_label_set_wrap(GTK_LABEL(texteAvis_), TRUE);
   gtk_label_set_xalign(GTK_LABEL(texteAvis_), 0);
-  gtk_widget_add_css_class(texteAvis_, "avis");
+  gtk_widget_set_hexpand(texteAvis_, TRUE);
+  gtk_box_append(GTK_BOX(ligneAvis), texteAvis_);
+  auto* fermerAvis = gtk_button_new_with_label("Fermer");
+  gtk_widget_add_css_class(fermerAvis, "flat");
+  gtk_widget_set_valign(fermerAvis, GTK_ALIGN_CENTER);
+  g_signal_connect_swapped(fermerAvis, "clicked", G_CALLBACK(+[](Planche* p) { p->cacherAvis(); }),
+                           this);
+  gtk_box_append(GTK_BOX(ligneAvis), fermerAvis);
   avis_ = gtk_revealer_new();
-  gtk_revealer_set_child(GTK_REVEALER(avis_), texteAvis_);
+  gtk_revealer_set_child(GTK_REVEALER(avis_), ligneAvis);
   gtk_revealer_set_transition_type(GTK_REVEALER(avis_), GTK_REVEALER_TRANSITION_TYPE_NONE);
   gtk_widget_set_visible(avis_, FALSE);
   gtk_box_append(GTK_BOX(colonne), avis_);
 
-  auto* rangs = gtk_flow_box_new();
-  gtk_flow_box_set_selection_mode(GTK_FLOW_BOX(rangs), GTK_SELECTION_NONE);
-  gtk_flow_box_set_homogeneous(GTK_FLOW_BOX(rangs), FALSE);
-  gtk_flow_box_set_column_spacing(GTK_FLOW_BOX(rangs), ecartPlanche);
-  gtk_flow_box_set_row_spacing(GTK_FLOW_BOX(rangs), ecartPlanche);
-  gtk_flow_box_set_max_children_per_line(GTK_FLOW_BOX(rangs), 16);
-  gtk_widget_set_valign(rangs, GTK_ALIGN_START);
+  rangs_ = gtk_flow_box_new();
+  gtk_flow_box_set_selection_mode(GTK_FLOW_BOX(rangs_), GTK_SELECTION_NONE);
+  gtk_flow_box_set_homogeneous(GTK_FLOW_BOX(rangs_), FALSE);
+  gtk_flow_box_set_column_spacing(GTK_FLOW_BOX(rangs_), ecartPlanche);
+  gtk_flow_box_set_row_spacing(GTK_FLOW_BOX(rangs_), ecartPlanche);
+  gtk_flow_box_set_max_children_per_line(GTK_FLOW_BOX(rangs_), 16);
+  gtk_widget_set_valign(rangs_, GTK_ALIGN_START);
   for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
                       gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
-    marge(rangs, margePlanche);
+    marge(rangs_, margePlanche);
   }
   auto* defilement = gtk_scrolled_window_new();
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(defilement), GTK_POLICY_NEVER,
                                  GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(defilement), TRUE);
-  gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(defilement), rangs);
+  gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(defilement), rangs_);
   gtk_widget_set_vexpand(defilement, TRUE);
   gtk_box_append(GTK_BOX(colonne), defilement);
+
+  vide_ = gtk_label_new("Aucun widget sur ce bureau : ajoutez-en avec « Ajouter des widgets ».");
+  gtk_label_set_wrap(GTK_LABEL(vide_), TRUE);
+  gtk_widget_add_css_class(vide_, "vide");
+  gtk_widget_set_vexpand(vide_, TRUE);
+  gtk_box_append(GTK_BOX(colonne), vide_);
+
+  auto* barre = barre_ = gtk_action_bar_new();
+  auto* ajouter = gtk_button_new_with_mnemonic("_Ajouter des widgets");
+  gtk_widget_set_tooltip_text(ajouter, "Ajouter des widgets (Ctrl+N)");
+  g_signal_connect_swapped(ajouter, "clicked", G_CALLBACK(+[](Planche* p) { p->ouvrirGalerie(); }),
+                           this);
+  gtk_action_bar_pack_start(GTK_ACTION_BAR(barre), ajouter);
+  gtk_box_append(GTK_BOX(colonne), barre);
   gtk_window_set_child(GTK_WINDOW(fenetre_), colonne);
+
+  auto* raccourcis = gtk_shortcut_controller_new();
+  gtk_shortcut_controller_set_scope(GTK_SHORTCUT_CONTROLLER(raccourcis), GTK_SHORTCUT_SCOPE_GLOBAL);
+  gtk_shortcut_controller_add_shortcut(
+      GTK_SHORTCUT_CONTROLLER(raccourcis),
+      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_n, GDK_CONTROL_MASK),
+                       gtk_callback_action_new(
+                           [](GtkWidget*, GVariant*, gpointer p) -> gboolean {
+                             static_cast<Planche*>(p)->ouvrirGalerie();
+                             return TRUE;
+                           },
+                           this, nullptr)));
+  gtk_widget_add_controller(fenetre_, raccourcis);
 
   const toolkit::WidgetMetrics mesures;
   std::vector<toolkit::Size> tailles;
   for (auto& instance : instances) {
-    const auto offre = std::find_if(catalogue.begin(), catalogue.end(),
-                                    [&](const Offre& o) { return o.kind == instance.kind; });
-    auto tuile = std::make_unique<Tuile>();
-    tuile->planche = this;
-    tuile->nom = offre != catalogue.end() ? offre->nom : instance.kind;
-    tuile->instance = std::move(instance);
-    const auto taille = tailles.emplace_back(mesures.size(tuile->instance.famille));
-    tuile->zone = gtk_drawing_area_new();
-    gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(tuile->zone),
-                                       static_cast<int>(taille.width));
-    gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(tuile->zone),
-                                        static_cast<int>(taille.height));
-    gtk_widget_set_halign(tuile->zone, GTK_ALIGN_START);
-    gtk_widget_set_valign(tuile->zone, GTK_ALIGN_START);
-    gtk_widget_set_cursor_from_name(tuile->zone, "pointer");
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(tuile->zone), dessinerTuile, tuile.get(),
-                                   nullptr);
-    auto* geste = gtk_gesture_click_new();
-    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(geste), GDK_BUTTON_PRIMARY);
-    g_signal_connect(geste, "released", G_CALLBACK(clic), tuile.get());
-    gtk_widget_add_controller(tuile->zone, GTK_EVENT_CONTROLLER(geste));
-    gtk_accessible_update_property(GTK_ACCESSIBLE(tuile->zone), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   tuile->nom.c_str(), -1);
-    gtk_flow_box_append(GTK_FLOW_BOX(rangs), tuile->zone);
-    tuiles_.push_back(std::move(tuile));
+    tailles.push_back(mesures.size(instance.famille));
+    creerTuile(std::move(instance), tuiles_.size());
+  }
+  // An empty board opens as big as the first run's, ready for the widgets to come.
+  if (tailles.empty()) {
+    for (const auto& instance : tableauParDefaut(catalogue_)) {
+      tailles.push_back(mesures.size(instance.famille));
+    }
   }
   const auto taille = tailleInitiale(tailles, 3 * mesures.medium.width + 2 * ecartPlanche);
+  int barreHaute = 0;
+  gtk_widget_measure(barre, GTK_ORIENTATION_VERTICAL, -1, nullptr, &barreHaute, nullptr, nullptr);
   gtk_window_set_default_size(GTK_WINDOW(fenetre_),
                               static_cast<int>(taille.width) + 2 * margePlanche,
-                              static_cast<int>(taille.height) + 2 * margePlanche);
+                              static_cast<int>(taille.height) + 2 * margePlanche + barreHaute);
+  gtk_widget_set_visible(vide_, tuiles_.empty());
 
   sourceService_ = g_unix_fd_add(service_.descripteur(), G_IO_IN, reponsesArrivees, &service_);
   if (minuteur_) sourceMinuteur_ = g_unix_fd_add(minuteur_.fd(), G_IO_IN, minuteurSonne, this);
@@ -203,22 +304,315 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
 
   // The window and its widgets go as soon as it is closed, before the board does: nothing may
   // reach them after that.
-  g_signal_connect_swapped(fenetre_, "destroy",
-                           G_CALLBACK(+[](Planche* planche) { planche->fermer(); }), this);
+  g_signal_connect_swapped(fenetre_, "destroy", G_CALLBACK(+[](Planche* planche) {
+                             planche->fenetre_ = nullptr;
+                             planche->fermer();
+                           }),
+                           this);
   gtk_window_present(GTK_WINDOW(fenetre_));
+  if (avisInitial) {
+    avis(*avisInitial, true);
+    journal(*avisInitial);
+  }
   for (auto& tuile : tuiles_) demander(*tuile);
+}
+
+Planche::Tuile& Planche::creerTuile(Instance instance, std::size_t position) {
+  auto tuile = std::make_unique<Tuile>();
+  auto& t = *tuile;
+  t.planche = this;
+  t.numero = ++numeros_;
+  t.offre = &*std::find_if(catalogue_.begin(), catalogue_.end(),
+                           [&](const Offre& o) { return o.kind == instance.kind; });
+  t.instance = std::move(instance);
+  const auto taille = toolkit::WidgetMetrics().size(t.instance.famille);
+  t.zone = gtk_drawing_area_new();
+  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(t.zone), static_cast<int>(taille.width));
+  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(t.zone), static_cast<int>(taille.height));
+  gtk_widget_set_halign(t.zone, GTK_ALIGN_START);
+  gtk_widget_set_valign(t.zone, GTK_ALIGN_START);
+  gtk_widget_set_cursor_from_name(t.zone, "pointer");
+  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(t.zone), dessinerTuile, &t, nullptr);
+  auto* geste = gtk_gesture_click_new();
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(geste), GDK_BUTTON_PRIMARY);
+  g_signal_connect(geste, "released", G_CALLBACK(clic), &t);
+  gtk_widget_add_controller(t.zone, GTK_EVENT_CONTROLLER(geste));
+  auto* secondaire = gtk_gesture_click_new();
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(secondaire), GDK_BUTTON_SECONDARY);
+  g_signal_connect(secondaire, "pressed", G_CALLBACK(clicSecondaire), &t);
+  gtk_widget_add_controller(t.zone, GTK_EVENT_CONTROLLER(secondaire));
+  auto* glisser = gtk_drag_source_new();
+  gtk_drag_source_set_actions(glisser, GDK_ACTION_MOVE);
+  g_signal_connect(glisser, "prepare", G_CALLBACK(prendre), &t);
+  gtk_widget_add_controller(t.zone, GTK_EVENT_CONTROLLER(glisser));
+  gtk_accessible_update_property(GTK_ACCESSIBLE(t.zone), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 t.offre->nom.c_str(), -1);
+
+  t.cadre = gtk_flow_box_child_new();
+  gtk_flow_box_child_set_child(GTK_FLOW_BOX_CHILD(t.cadre), t.zone);
+  auto* cible = gtk_drop_target_new(G_TYPE_UINT64, GDK_ACTION_MOVE);
+  g_signal_connect(cible, "drop", G_CALLBACK(depose), &t);
+  gtk_widget_add_controller(t.cadre, GTK_EVENT_CONTROLLER(cible));
+  // The menu key, as everywhere, opens the widget's menu from the keyboard.
+  auto* touches = gtk_shortcut_controller_new();
+  const auto ouvrirMenu = [](GtkWidget*, GVariant*, gpointer donnee) -> gboolean {
+    auto& ceci = *static_cast<Tuile*>(donnee);
+    ceci.planche->menu(ceci, gtk_widget_get_width(ceci.zone) / 2.0,
+                       gtk_widget_get_height(ceci.zone) / 2.0);
+    return TRUE;
+  };
+  for (const auto& [touche, modificateur] : {std::pair{guint{GDK_KEY_Menu}, GdkModifierType(0)},
+                                             std::pair{guint{GDK_KEY_F10}, GDK_SHIFT_MASK}}) {
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(touches),
+        gtk_shortcut_new(gtk_keyval_trigger_new(touche, modificateur),
+                         gtk_callback_action_new(ouvrirMenu, &t, nullptr)));
+  }
+  gtk_widget_add_controller(t.cadre, touches);
+
+  t.actions = g_simple_action_group_new();
+  action(
+      t.actions, "modifier", [](Tuile& ceci) { ceci.planche->differer(ceci, &Planche::modifier); },
+      &t);
+  action(
+      t.actions, "avant",
+      [](Tuile& ceci) { ceci.planche->differer(ceci, &Planche::deplacerAvant); }, &t);
+  action(
+      t.actions, "apres",
+      [](Tuile& ceci) { ceci.planche->differer(ceci, &Planche::deplacerApres); }, &t);
+  action(
+      t.actions, "supprimer",
+      [](Tuile& ceci) { ceci.planche->differer(ceci, &Planche::supprimer); }, &t);
+  gtk_widget_insert_action_group(t.cadre, "tuile", G_ACTION_GROUP(t.actions));
+  g_object_unref(t.actions);
+
+  GMenu* modele = g_menu_new();
+  GMenu* reglage = g_menu_new();
+  if (t.offre->intention) g_menu_append(reglage, "Modifier le widget", "tuile.modifier");
+  g_menu_append_section(modele, nullptr, G_MENU_MODEL(reglage));
+  GMenu* ordre = g_menu_new();
+  g_menu_append(ordre, "Déplacer avant", "tuile.avant");
+  g_menu_append(ordre, "Déplacer après", "tuile.apres");
+  g_menu_append_section(modele, nullptr, G_MENU_MODEL(ordre));
+  GMenu* retrait = g_menu_new();
+  g_menu_append(retrait, "Supprimer le widget", "tuile.supprimer");
+  g_menu_append_section(modele, nullptr, G_MENU_MODEL(retrait));
+  t.menu = gtk_popover_menu_new_from_model(G_MENU_MODEL(modele));
+  for (auto* m : {modele, reglage, ordre, retrait}) g_object_unref(m);
+  gtk_popover_set_has_arrow(GTK_POPOVER(t.menu), FALSE);
+  gtk_widget_set_halign(t.menu, GTK_ALIGN_START);
+  gtk_widget_set_parent(t.menu, t.cadre);
+  // The menu is the frame's to let go of, when it goes: a frame is no container of popovers.
+  g_signal_connect(t.cadre, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer menu) {
+                     gtk_widget_unparent(GTK_WIDGET(menu));
+                   }),
+                   t.menu);
+
+  gtk_flow_box_insert(GTK_FLOW_BOX(rangs_), t.cadre, static_cast<int>(position));
+  tuiles_.insert(tuiles_.begin() + static_cast<std::ptrdiff_t>(position), std::move(tuile));
+  return t;
+}
+
+Planche::Tuile* Planche::tuile(std::uint64_t numero) {
+  const auto it = std::find_if(tuiles_.begin(), tuiles_.end(),
+                               [&](const auto& t) { return t->numero == numero; });
+  return it == tuiles_.end() ? nullptr : it->get();
+}
+
+std::size_t Planche::position(const Tuile& tuile) const {
+  const auto it = std::find_if(tuiles_.begin(), tuiles_.end(),
+                               [&](const auto& t) { return t.get() == &tuile; });
+  return static_cast<std::size_t>(it - tuiles_.begin());
 }
 
 Planche::~Planche() {
   fermer();
+  if (fenetre_) {
+    g_signal_handlers_disconnect_by_data(fenetre_, this);
+    gtk_window_destroy(GTK_WINDOW(fenetre_));
+  }
 }
 
 void Planche::fermer() {
   for (auto* source : {&sourceMinuteur_, &sourceService_, &attenteFichier_, &attenteAvis_}) {
     if (*source != 0) g_source_remove(std::exchange(*source, 0));
   }
+  jeton_.reset();
+  galerie_.reset();
+  for (auto& tuile : tuiles_) tuile->editeur.reset();
   surveillance_.reset();
   apparence_.reset();
+}
+
+void Planche::differer(Tuile& tuile, void (Planche::*quoi)(Tuile&)) {
+  plusTard(jeton_, [this, numero = tuile.numero, quoi] {
+    if (auto* t = this->tuile(numero)) (this->*quoi)(*t);
+  });
+}
+
+void Planche::menu(Tuile& tuile, double x, double y) {
+  const auto i = position(tuile);
+  activer(tuile.actions, "avant", i > 0);
+  activer(tuile.actions, "apres", i + 1 < tuiles_.size());
+  const GdkRectangle ici{static_cast<int>(x), static_cast<int>(y), 1, 1};
+  gtk_popover_set_pointing_to(GTK_POPOVER(tuile.menu), &ici);
+  gtk_popover_popup(GTK_POPOVER(tuile.menu));
+}
+
+void Planche::modifier(Tuile& tuile) {
+  if (!tuile.offre->intention) return;
+  if (tuile.editeur) return tuile.editeur->presenter();
+  if (tuile.editeurDemande) return;
+  tuile.editeurDemande = true;
+  // The catalogue is read afresh each time: it is the snapshot's of this moment.
+  service_.demander(
+      {{"requete", "choix"}, {"kind", tuile.instance.kind}},
+      [this, numero = tuile.numero](Reponse reponse) {
+        auto* t = this->tuile(numero);
+        if (!t || !fenetre_) return;
+        t->editeurDemande = false;
+        std::variant<Proposition, std::string> proposition;
+        if (const auto* phrase = std::get_if<std::string>(&reponse)) {
+          proposition = *phrase;
+        } else if (const auto lu = lireChoix(std::get<nlohmann::ordered_json>(reponse))) {
+          proposition = proposer(*lu, t->instance);
+        } else {
+          proposition = std::string("L’extension n’a pas donné de liste de choix lisible.");
+        }
+        t->editeur = std::make_unique<Editeur>(
+            GTK_WINDOW(fenetre_), *t->offre, proposition,
+            Editeur::Actions{[this, numero](const Choix& choix) { choisir(numero, choix); },
+                             [this, numero] {
+                               if (auto* ferme = this->tuile(numero)) ferme->editeur.reset();
+                             }});
+        t->editeur->presenter();
+      });
+}
+
+void Planche::choisir(std::uint64_t numero, const Choix& choix) {
+  auto* t = tuile(numero);
+  if (!t) return;
+  t->instance.choix = choix.id;
+  t->instance.titre = choix.titre;
+  changement();
+  demander(*t);
+}
+
+void Planche::deplacerAvant(Tuile& tuile) {
+  if (const auto i = position(tuile); i > 0) deplacer(tuile, i - 1);
+}
+
+void Planche::deplacerApres(Tuile& tuile) {
+  deplacer(tuile, position(tuile) + 1);
+}
+
+void Planche::deplacer(Tuile& tuile, std::size_t vers) {
+  const auto depuis = position(tuile);
+  if (vers >= tuiles_.size() || vers == depuis) return;
+  auto garde = std::move(tuiles_[depuis]);
+  tuiles_.erase(tuiles_.begin() + static_cast<std::ptrdiff_t>(depuis));
+  tuiles_.insert(tuiles_.begin() + static_cast<std::ptrdiff_t>(vers), std::move(garde));
+  g_object_ref(tuile.cadre);
+  gtk_flow_box_remove(GTK_FLOW_BOX(rangs_), tuile.cadre);
+  gtk_flow_box_insert(GTK_FLOW_BOX(rangs_), tuile.cadre, static_cast<int>(vers));
+  g_object_unref(tuile.cadre);
+  gtk_widget_grab_focus(tuile.cadre);
+  changement();
+}
+
+void Planche::deposer(std::uint64_t numero, const Tuile& cible, bool apres) {
+  auto* deplacee = tuile(numero);
+  if (!deplacee || deplacee == &cible) return;
+  const auto depuis = position(*deplacee);
+  auto vers = position(cible) + (apres ? 1 : 0);
+  if (depuis < vers) --vers;
+  deplacer(*deplacee, vers);
+}
+
+void Planche::supprimer(Tuile& tuile) {
+  const auto i = position(tuile);
+  tuile.editeur.reset();
+  gtk_flow_box_remove(GTK_FLOW_BOX(rangs_), tuile.cadre);
+  tuiles_.erase(tuiles_.begin() + static_cast<std::ptrdiff_t>(i));
+  changement();
+  planifier();
+}
+
+void Planche::ouvrirGalerie() {
+  if (!fenetre_) return;
+  if (!galerie_) {
+    galerie_ = std::make_unique<Galerie>(
+        GTK_WINDOW(fenetre_), catalogue_, service_, peintre_,
+        Galerie::Actions{
+            [this] { return apparence_->actuelle(); },
+            [this](const Offre& offre, host::WidgetFamily famille) { ajouter(offre, famille); },
+            [this] { galerie_.reset(); }});
+  }
+  galerie_->presenter();
+}
+
+void Planche::ajouter(const Offre& offre, host::WidgetFamily famille) {
+  if (tuiles_.size() + enAjout_ >= instancesAuPlus) {
+    return avis("Ce bureau tient au plus " + std::to_string(instancesAuPlus) +
+                " widgets : retirez-en un avant d’en ajouter un autre.");
+  }
+  Instance instance{offre.kind, famille, std::nullopt, std::nullopt};
+  if (!offre.intention) {
+    auto& t = creerTuile(std::move(instance), tuiles_.size());
+    changement();
+    agrandir();
+    return demander(t);
+  }
+  // A configurable widget comes with the catalogue's default choice, as the editor would
+  // propose it; with none, the widget asks to be configured.
+  ++enAjout_;
+  service_.demander({{"requete", "choix"}, {"kind", offre.kind}},
+                    [this, instance = std::move(instance)](Reponse reponse) mutable {
+                      --enAjout_;
+                      if (!fenetre_) return;
+                      if (const auto* json = std::get_if<nlohmann::ordered_json>(&reponse)) {
+                        if (const auto lu = lireChoix(*json); lu && lu->defaut) {
+                          instance.choix = lu->defaut->id;
+                          instance.titre = lu->defaut->titre;
+                        }
+                      }
+                      auto& t = creerTuile(std::move(instance), tuiles_.size());
+                      changement();
+                      agrandir();
+                      demander(t);
+                    });
+}
+
+// A board that grew past its window grows the window, as far as the screen allows; the user's
+// own width stays.
+void Planche::agrandir() {
+  const int largeur = gtk_widget_get_width(fenetre_);
+  int voulue = 0;
+  gtk_widget_measure(rangs_, GTK_ORIENTATION_VERTICAL, largeur, nullptr, &voulue, nullptr, nullptr);
+  const int manque = voulue + gtk_widget_get_height(barre_) +
+                     (gtk_widget_get_visible(avis_) ? gtk_widget_get_height(avis_) : 0) -
+                     gtk_widget_get_height(fenetre_);
+  if (manque <= 0 || largeur <= 0) return;
+  int hauteur = gtk_widget_get_height(fenetre_) + manque;
+  if (auto* surface = gtk_native_get_surface(GTK_NATIVE(fenetre_))) {
+    if (auto* ecran =
+            gdk_display_get_monitor_at_surface(gtk_widget_get_display(fenetre_), surface)) {
+      GdkRectangle geometrie;
+      gdk_monitor_get_geometry(ecran, &geometrie);
+      hauteur = std::min(hauteur, geometrie.height);
+    }
+  }
+  gtk_window_set_default_size(GTK_WINDOW(fenetre_), largeur, hauteur);
+}
+
+void Planche::changement() {
+  gtk_widget_set_visible(vide_, tuiles_.empty());
+  std::vector<Instance> instances;
+  for (const auto& tuile : tuiles_) instances.push_back(tuile->instance);
+  if (const auto refus = garde_(instances)) {
+    avis(*refus);
+    journal(*refus);
+  }
 }
 
 void Planche::demander(Tuile& tuile) {
@@ -236,8 +630,8 @@ void Planche::demander(Tuile& tuile) {
                                    {"apparences", {"light", "dark"}}}}};
   if (tuile.instance.choix) requete["choix"] = *tuile.instance.choix;
   const auto demandeeLe = host::now();
-  service_.demander(std::move(requete), [this, t = &tuile, demandeeLe](Reponse reponse) {
-    recu(*t, std::move(reponse), demandeeLe);
+  service_.demander(std::move(requete), [this, numero = tuile.numero, demandeeLe](Reponse reponse) {
+    if (auto* t = this->tuile(numero)) recu(*t, std::move(reponse), demandeeLe);
   });
 }
 
@@ -282,7 +676,7 @@ void Planche::montrer(Tuile& tuile, host::Instant t, bool toujours) {
         vue.widget, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
     const auto dit = plateforme::ditEnUneLigne(vue.element);
     gtk_accessible_update_property(GTK_ACCESSIBLE(tuile.zone), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   (tuile.nom + " : " + dit).c_str(), -1);
+                                   (tuile.offre->nom + " : " + dit).c_str(), -1);
     tuile.vue = std::move(vue);
   } catch (const plateforme::Impossible& impossible) {
     journal(tuile, impossible.phrase);
@@ -362,6 +756,7 @@ void Planche::apparenceChangee() {
   gtk_widget_add_css_class(fenetre_, sombre ? "sombre" : "clair");
   const auto maintenant = host::now();
   for (auto& tuile : tuiles_) montrer(*tuile, maintenant, false);
+  if (galerie_) galerie_->redessiner();
 }
 
 void Planche::toucher(Tuile& tuile, double x, double y) {
@@ -382,30 +777,39 @@ void Planche::dessiner(const Tuile& tuile, cairo_t* cairo, int, int) const {
   if (!tuile.commandes.empty()) peintre_.peindre(tuile.commandes, cairo);
 }
 
-void Planche::avis(const std::string& phrase) {
+void Planche::avis(const std::string& phrase, bool durable) {
+  if (!fenetre_) return;
   gtk_label_set_text(GTK_LABEL(texteAvis_), phrase.c_str());
   gtk_widget_set_visible(avis_, TRUE);
   gtk_revealer_set_reveal_child(GTK_REVEALER(avis_), TRUE);
-  if (attenteAvis_ != 0) g_source_remove(attenteAvis_);
+  if (attenteAvis_ != 0) g_source_remove(std::exchange(attenteAvis_, 0));
+  // What the user must not miss stays until closed.
+  if (durable) return;
   attenteAvis_ = g_timeout_add_seconds(
       dureeAvis,
       [](gpointer moi) -> gboolean {
-        static_cast<Planche*>(moi)->cacherAvis();
+        auto* planche = static_cast<Planche*>(moi);
+        planche->attenteAvis_ = 0;
+        planche->cacherAvis();
         return G_SOURCE_REMOVE;
       },
       this);
 }
 
 void Planche::cacherAvis() {
-  attenteAvis_ = 0;
+  if (attenteAvis_ != 0) g_source_remove(std::exchange(attenteAvis_, 0));
   gtk_revealer_set_reveal_child(GTK_REVEALER(avis_), FALSE);
   gtk_widget_set_visible(avis_, FALSE);
 }
 
 void Planche::journal(const Tuile& tuile, const std::string& phrase) const {
-  std::cerr << "bureau-widgets : " << plateforme::affichable(tuile.nom) << " ("
+  std::cerr << "bureau-widgets : " << plateforme::affichable(tuile.offre->nom) << " ("
             << nomFamille(tuile.instance.famille) << ") : " << plateforme::affichable(phrase)
             << std::endl;
+}
+
+void Planche::journal(const std::string& phrase) const {
+  std::cerr << "bureau-widgets : " << plateforme::affichable(phrase) << std::endl;
 }
 
 }  // namespace bureau

@@ -2,11 +2,14 @@
 
 // The board window: the user's widgets, each in its family's size, in their order, wrapped into
 // rows; each drawn by the toolkit from the entry its timeline shows now, in the desktop's
-// appearance, at the screen's scale. A click opens what the toolkit's hit test finds under it.
+// appearance, at the screen's scale. A click opens what the toolkit's hit test finds under it;
+// a right click offers to configure, move or remove the widget; the gallery adds widgets.
 // Timers are set at the next instant something changes (an entry's date, a reload), never
 // polled; the shared folder's changes ask every widget again.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +17,9 @@
 
 #include "bureau/apparence.hpp"
 #include "bureau/chronologie.hpp"
+#include "bureau/configuration.hpp"
+#include "bureau/editeur.hpp"
+#include "bureau/galerie.hpp"
 #include "bureau/service.hpp"
 #include "bureau/surveillance.hpp"
 #include "bureau/tableau.hpp"
@@ -33,13 +39,17 @@ inline constexpr int ecartPlanche = 16;
 inline constexpr const char* fondClair = "#e8e8ed";
 inline constexpr const char* fondSombre = "#1c1c1e";
 
+// Stores the board after each change the user makes; the French sentence when it cannot.
+using Garde = std::function<std::optional<std::string>(const std::vector<Instance>&)>;
+
 class Planche {
  public:
   // `dossier`: the shared folder, watched; the service mounts it while it exists, and had it
-  // mounted when it started if `dossierMonte`.
+  // mounted when it started if `dossierMonte`. `avisInitial`: a sentence the user reads first.
   Planche(GtkApplication* application, Service& service, const plateforme::Peintre& peintre,
           std::vector<Instance> instances, const std::vector<Offre>& catalogue,
-          std::filesystem::path dossier, bool dossierMonte);
+          std::filesystem::path dossier, bool dossierMonte, Garde garde,
+          std::optional<std::string> avisInitial);
   ~Planche();
   Planche(const Planche&) = delete;
   Planche& operator=(const Planche&) = delete;
@@ -53,22 +63,49 @@ class Planche {
   void dessiner(const Tuile& tuile, cairo_t* cairo, int largeur, int hauteur) const;
   void cacherAvis();
   void fermer();
+  void menu(Tuile& tuile, double x, double y);
+  void modifier(Tuile& tuile);
+  void deplacer(Tuile& tuile, std::size_t position);
+  void deplacerAvant(Tuile& tuile);
+  void deplacerApres(Tuile& tuile);
+  void differer(Tuile& tuile, void (Planche::*quoi)(Tuile&));
+  void deposer(std::uint64_t numero, const Tuile& cible, bool apres);
+  void supprimer(Tuile& tuile);
+  void ouvrirGalerie();
 
  private:
+  Tuile& creerTuile(Instance instance, std::size_t position);
+  Tuile* tuile(std::uint64_t numero);
+  std::size_t position(const Tuile& tuile) const;
+  void ajouter(const Offre& offre, host::WidgetFamily famille);
+  void choisir(std::uint64_t numero, const Choix& choix);
+  void changement();
+  void agrandir();
   void demander(Tuile& tuile);
   void recu(Tuile& tuile, Reponse reponse, host::Instant demandeeLe);
   void montrer(Tuile& tuile, host::Instant t, bool toujours);
   void planifier();
-  void avis(const std::string& phrase);
+  void avis(const std::string& phrase, bool durable = false);
   void journal(const Tuile& tuile, const std::string& phrase) const;
+  void journal(const std::string& phrase) const;
 
   Service& service_;
   const plateforme::Peintre& peintre_;
+  std::vector<Offre> catalogue_;
   std::filesystem::path dossier_;
+  Garde garde_;
   GtkWidget* fenetre_ = nullptr;
   GtkWidget* avis_ = nullptr;
   GtkWidget* texteAvis_ = nullptr;
-  std::vector<std::unique_ptr<Tuile>> tuiles_;
+  GtkWidget* rangs_ = nullptr;
+  GtkWidget* vide_ = nullptr;
+  GtkWidget* barre_ = nullptr;
+  std::vector<std::unique_ptr<Tuile>> tuiles_;  // in the board's order
+  std::uint64_t numeros_ = 0;
+  std::size_t enAjout_ = 0;  // configurable widgets waiting for their default choice
+  // Deferred work and late answers find it gone once the board is closed.
+  std::shared_ptr<int> jeton_ = std::make_shared<int>(0);
+  std::unique_ptr<Galerie> galerie_;
   plateforme::Descripteur minuteur_;
   unsigned sourceMinuteur_ = 0;
   unsigned sourceService_ = 0;

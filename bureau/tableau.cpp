@@ -38,17 +38,25 @@ std::optional<std::vector<Offre>> lireCatalogue(const nlohmann::json& reponse) {
   if (widgets == reponse.end() || !widgets->is_array()) return std::nullopt;
   if (widgets->size() > offresAuPlus) return std::nullopt;
   std::vector<Offre> offres;
-  const auto texte = [](const nlohmann::json& w, const char* cle) {
+  const auto texte = [](const nlohmann::json& w, const char* cle,
+                        std::size_t auPlus = texteAuPlus) {
     const auto it = w.find(cle);
     return it != w.end() && it->is_string() && !it->get_ref<const std::string&>().empty() &&
-           it->get_ref<const std::string&>().size() <= texteAuPlus;
+           it->get_ref<const std::string&>().size() <= auPlus &&
+           plateforme::utf8Valide(it->get_ref<const std::string&>());
   };
   for (const auto& w : *widgets) {
     if (!w.is_object() || !texte(w, "kind") || !texte(w, "nom") ||
         !w.value("familles", nlohmann::json()).is_array()) {
       return std::nullopt;
     }
-    Offre offre{w["kind"], w["nom"], {}};
+    Offre offre{w["kind"], w["nom"], {}, {}, std::nullopt, std::nullopt};
+    // What the gallery and the editor show; a widget without them is still shown, by its name.
+    if (texte(w, "description", descriptionAuPlus)) offre.description = w["description"];
+    if (texte(w, "intention") && texte(w, "parametre")) {
+      offre.intention = w["intention"].get<std::string>();
+      offre.parametre = w["parametre"].get<std::string>();
+    }
     for (const auto& f : w["familles"]) {
       const auto famille =
           f.is_string() ? host::protocol::family(f.get<std::string>()) : std::nullopt;
@@ -73,7 +81,7 @@ Instance lireInstance(std::string_view texte, const std::vector<Offre>& catalogu
     throw Refus{"Widget inconnu : « " + plateforme::affichable(std::string(kind)) + " » (" +
                 connus + ")."};
   }
-  Instance instance{offre->kind, parDefaut(*offre), std::nullopt};
+  Instance instance{offre->kind, parDefaut(*offre), std::nullopt, std::nullopt};
   if (deuxPoints == std::string_view::npos) return instance;
   const auto reste = texte.substr(deuxPoints + 1);
   const auto fin = reste.find(':');
@@ -103,8 +111,31 @@ Instance lireInstance(std::string_view texte, const std::vector<Offre>& catalogu
 std::vector<Instance> tableauParDefaut(const std::vector<Offre>& catalogue) {
   std::vector<Instance> tableau;
   for (const auto& offre : catalogue)
-    tableau.push_back({offre.kind, parDefaut(offre), std::nullopt});
+    tableau.push_back({offre.kind, parDefaut(offre), std::nullopt, std::nullopt});
   return tableau;
+}
+
+std::vector<std::string> retenirOfferts(std::vector<Instance>& instances,
+                                        const std::vector<Offre>& catalogue) {
+  std::vector<std::string> phrases;
+  std::erase_if(instances, [&](const Instance& instance) {
+    const auto offre = std::find_if(catalogue.begin(), catalogue.end(),
+                                    [&](const Offre& o) { return o.kind == instance.kind; });
+    if (offre == catalogue.end()) {
+      phrases.push_back("Le widget « " + plateforme::affichable(instance.kind) +
+                        " » n’est plus offert : il est retiré du bureau.");
+      return true;
+    }
+    if (std::find(offre->familles.begin(), offre->familles.end(), instance.famille) ==
+        offre->familles.end()) {
+      phrases.push_back("Le widget « " + plateforme::affichable(offre->nom) +
+                        " » n’existe plus dans la taille " +
+                        std::string(nomFamille(instance.famille)) + " : il est retiré du bureau.");
+      return true;
+    }
+    return false;
+  });
+  return phrases;
 }
 
 }  // namespace bureau

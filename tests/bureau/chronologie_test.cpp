@@ -115,12 +115,12 @@ const std::vector<Offre> catalogue{
 
 TEST(Tableau, LesWidgetsDeLaLigneDeCommande) {
   const std::pair<std::string, Instance> lus[] = {
-      {"CRMEspace", {"CRMEspace", host::WidgetFamily::systemMedium, std::nullopt}},
-      {"CRMChiffre", {"CRMChiffre", host::WidgetFamily::systemSmall, std::nullopt}},
-      {"CRMEspace:large:sav", {"CRMEspace", host::WidgetFamily::systemLarge, "sav"}},
+      {"CRMEspace", {"CRMEspace", host::WidgetFamily::systemMedium, std::nullopt, std::nullopt}},
+      {"CRMChiffre", {"CRMChiffre", host::WidgetFamily::systemSmall, std::nullopt, std::nullopt}},
+      {"CRMEspace:large:sav", {"CRMEspace", host::WidgetFamily::systemLarge, "sav", std::nullopt}},
       {"CRMChiffre:small:sav|SAV : à traiter",
-       {"CRMChiffre", host::WidgetFamily::systemSmall, "sav|SAV : à traiter"}},
-      {"CRMEspace:small:", {"CRMEspace", host::WidgetFamily::systemSmall, ""}},
+       {"CRMChiffre", host::WidgetFamily::systemSmall, "sav|SAV : à traiter", std::nullopt}},
+      {"CRMEspace:small:", {"CRMEspace", host::WidgetFamily::systemSmall, "", std::nullopt}},
   };
   for (const auto& [texte, instance] : lus)
     EXPECT_EQ(lireInstance(texte, catalogue), instance) << texte;
@@ -168,8 +168,46 @@ TEST(Tableau, LesWidgetsDeLaLigneDeCommande) {
   for (const auto& r : refusees) EXPECT_FALSE(lireCatalogue(r)) << r.dump().substr(0, 200);
 
   EXPECT_EQ(tableauParDefaut(catalogue),
-            (std::vector<Instance>{{"CRMEspace", host::WidgetFamily::systemMedium, std::nullopt},
-                                   {"CRMChiffre", host::WidgetFamily::systemSmall, std::nullopt}}));
+            (std::vector<Instance>{
+                {"CRMEspace", host::WidgetFamily::systemMedium, std::nullopt, std::nullopt},
+                {"CRMChiffre", host::WidgetFamily::systemSmall, std::nullopt, std::nullopt}}));
+}
+
+TEST(Tableau, UnTableauEnregistreGardeCeQueLeCatalogueOffre) {
+  std::vector<Instance> instances{
+      {"CRMEspace", host::WidgetFamily::systemLarge, "sav", "SAV"},
+      {"CRMMeteo", host::WidgetFamily::systemSmall, std::nullopt, std::nullopt},
+      {"CRMChiffre", host::WidgetFamily::systemLarge, std::nullopt, std::nullopt},
+      {"CRMChiffre", host::WidgetFamily::systemSmall, "sav|SAV", std::nullopt},
+  };
+  EXPECT_EQ(retenirOfferts(instances, catalogue),
+            (std::vector<std::string>{
+                "Le widget « CRMMeteo » n’est plus offert : il est retiré du bureau.",
+                "Le widget « Un chiffre du CRM » n’existe plus dans la taille large : il est "
+                "retiré du bureau."}));
+  EXPECT_EQ(instances,
+            (std::vector<Instance>{
+                {"CRMEspace", host::WidgetFamily::systemLarge, "sav", "SAV"},
+                {"CRMChiffre", host::WidgetFamily::systemSmall, "sav|SAV", std::nullopt}}));
+
+  // What the gallery and the editor show comes with the catalogue; a widget without it is
+  // still offered, by its name.
+  const nlohmann::json reponse = {
+      {"widgets",
+       {{{"kind", "CRMEspace"},
+         {"nom", "CRM Korvane"},
+         {"description", "Les chiffres d’un espace."},
+         {"familles", {"systemSmall"}},
+         {"intention", "Espace du CRM"},
+         {"parametre", "Espace"}},
+        {{"kind", "CRMAlertes"}, {"nom", "Dernières alertes"}, {"familles", {"systemMedium"}}}}}};
+  const auto lu = lireCatalogue(reponse);
+  ASSERT_TRUE(lu);
+  EXPECT_EQ(lu->at(0).description, "Les chiffres d’un espace.");
+  EXPECT_EQ(lu->at(0).intention, "Espace du CRM");
+  EXPECT_EQ(lu->at(0).parametre, "Espace");
+  EXPECT_EQ(lu->at(1).description, "");
+  EXPECT_FALSE(lu->at(1).intention);
 }
 
 }  // namespace

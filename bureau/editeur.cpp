@@ -1,0 +1,133 @@
+#include "bureau/editeur.hpp"
+
+#include <gtk/gtk.h>
+
+namespace bureau {
+namespace {
+
+GtkWidget* etiquette(const std::string& texte) {
+  // Titles come from the snapshot: shown as they are, never read as markup.
+  GtkWidget* label = gtk_label_new(texte.c_str());
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  return label;
+}
+
+}  // namespace
+
+Editeur::Editeur(GtkWindow* planche, const Offre& offre,
+                 const std::variant<Proposition, std::string>& proposition, Actions actions)
+    : actions_(std::move(actions)) {
+  fenetre_ = gtk_window_new();
+  gtk_window_set_title(GTK_WINDOW(fenetre_), "Modifier le widget");
+  gtk_window_set_transient_for(GTK_WINDOW(fenetre_), planche);
+  gtk_window_set_modal(GTK_WINDOW(fenetre_), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(fenetre_), TRUE);
+  gtk_window_set_default_size(GTK_WINDOW(fenetre_), 420, -1);
+
+  auto* colonne = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+  for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
+                      gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
+    marge(colonne, 24);
+  }
+  auto* intention = etiquette(offre.intention.value_or(offre.nom));
+  PangoAttrList* attributs = pango_attr_list_new();
+  pango_attr_list_insert(attributs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+  pango_attr_list_insert(attributs, pango_attr_scale_new(1.2));
+  gtk_label_set_attributes(GTK_LABEL(intention), attributs);
+  pango_attr_list_unref(attributs);
+  gtk_box_append(GTK_BOX(colonne), intention);
+
+  GtkWidget* focus = nullptr;
+  if (const auto* phrase = std::get_if<std::string>(&proposition)) {
+    gtk_box_append(GTK_BOX(colonne), etiquette(*phrase));
+  } else {
+    proposition_ = std::get<Proposition>(proposition);
+    auto* parametre = etiquette(offre.parametre.value_or(""));
+    gtk_widget_add_css_class(parametre, "heading");
+    gtk_box_append(GTK_BOX(colonne), parametre);
+    if (proposition_.lignes.empty()) {
+      gtk_box_append(GTK_BOX(colonne),
+                     etiquette("Le CRM ne propose encore aucun choix : son instantané n’en "
+                               "contient pas."));
+    } else {
+      auto* liste = gtk_list_box_new();
+      gtk_list_box_set_selection_mode(GTK_LIST_BOX(liste), GTK_SELECTION_SINGLE);
+      gtk_widget_add_css_class(liste, "boxed-list");
+      for (std::size_t i = 0; i < proposition_.lignes.size(); ++i) {
+        const auto& ligne = proposition_.lignes[i];
+        auto* texte =
+            etiquette(ligne.disparu ? ligne.titre + " (n’est plus dans le CRM)" : ligne.titre);
+        for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
+                            gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
+          marge(texte, 8);
+        }
+        auto* rangee = gtk_list_box_row_new();
+        gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(rangee), texte);
+        gtk_widget_set_sensitive(rangee, ligne.choisissable);
+        gtk_list_box_append(GTK_LIST_BOX(liste), rangee);
+        if (proposition_.choisie == i) {
+          gtk_list_box_select_row(GTK_LIST_BOX(liste), GTK_LIST_BOX_ROW(rangee));
+          focus = rangee;
+        }
+      }
+      g_signal_connect(liste, "row-activated",
+                       G_CALLBACK(+[](GtkListBox*, GtkListBoxRow* rangee, gpointer moi) {
+                         static_cast<Editeur*>(moi)->active(gtk_list_box_row_get_index(rangee));
+                       }),
+                       this);
+      auto* defilement = gtk_scrolled_window_new();
+      gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(defilement), GTK_POLICY_NEVER,
+                                     GTK_POLICY_AUTOMATIC);
+      gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(defilement), TRUE);
+      gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(defilement), 420);
+      gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(defilement), liste);
+      gtk_widget_set_vexpand(defilement, TRUE);
+      gtk_box_append(GTK_BOX(colonne), defilement);
+      if (!focus) focus = GTK_WIDGET(gtk_list_box_get_row_at_index(GTK_LIST_BOX(liste), 0));
+    }
+  }
+  auto* annuler = gtk_button_new_with_mnemonic("_Annuler");
+  gtk_widget_set_halign(annuler, GTK_ALIGN_END);
+  g_signal_connect_swapped(annuler, "clicked", G_CALLBACK(gtk_window_destroy), fenetre_);
+  gtk_box_append(GTK_BOX(colonne), annuler);
+  gtk_window_set_child(GTK_WINDOW(fenetre_), colonne);
+
+  auto* raccourcis = gtk_shortcut_controller_new();
+  gtk_shortcut_controller_add_shortcut(
+      GTK_SHORTCUT_CONTROLLER(raccourcis),
+      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
+                       gtk_named_action_new("window.close")));
+  gtk_widget_add_controller(fenetre_, raccourcis);
+  g_signal_connect_swapped(fenetre_, "destroy", G_CALLBACK(+[](Editeur* e) { e->detruit(); }),
+                           this);
+  // The keyboard starts on the selected entry: arrows move, Return chooses.
+  gtk_window_set_focus(GTK_WINDOW(fenetre_), focus ? focus : annuler);
+}
+
+Editeur::~Editeur() {
+  if (fenetre_) {
+    g_signal_handlers_disconnect_by_data(fenetre_, this);
+    gtk_window_destroy(GTK_WINDOW(fenetre_));
+  }
+}
+
+void Editeur::presenter() {
+  gtk_window_present(GTK_WINDOW(fenetre_));
+}
+
+void Editeur::active(int ligne) {
+  if (ligne < 0 || static_cast<std::size_t>(ligne) >= proposition_.lignes.size()) return;
+  const auto& choisie = proposition_.lignes[static_cast<std::size_t>(ligne)];
+  // The choice the catalogue lost is the one stored: keeping it changes nothing.
+  if (choisie.choisissable && !choisie.disparu) actions_.choisir(choisie.choix);
+  gtk_window_destroy(GTK_WINDOW(fenetre_));
+}
+
+void Editeur::detruit() {
+  fenetre_ = nullptr;
+  actions_.fermee();  // may delete this
+}
+
+}  // namespace bureau

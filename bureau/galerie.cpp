@@ -1,0 +1,219 @@
+#include "bureau/galerie.hpp"
+
+#include <gtk/gtk.h>
+
+#include "bureau/configuration.hpp"
+#include "host/widget_bundle.hpp"
+#include "toolkit/widget_metrics.hpp"
+
+namespace bureau {
+
+struct Galerie::Apercu {
+  Galerie* galerie;
+  std::size_t offre;
+  host::WidgetFamily famille;
+  GtkWidget* zone = nullptr;
+  std::optional<Entree> entree;
+  host::ColorScheme apparence = host::ColorScheme::light;
+  toolkit::Commands commandes;
+};
+
+namespace {
+
+void dessinerApercu(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer apercu) {
+  auto& a = *static_cast<Galerie::Apercu*>(apercu);
+  a.galerie->dessiner(a, cairo);
+}
+
+GtkWidget* etiquette(const std::string& texte, bool titre) {
+  // Catalogue texts are shown as they are, never read as markup.
+  GtkWidget* label = gtk_label_new(texte.c_str());
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+  if (titre) {
+    PangoAttrList* attributs = pango_attr_list_new();
+    pango_attr_list_insert(attributs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_attr_list_insert(attributs, pango_attr_scale_new(1.2));
+    gtk_label_set_attributes(GTK_LABEL(label), attributs);
+    pango_attr_list_unref(attributs);
+  } else {
+    gtk_widget_add_css_class(label, "dim-label");
+  }
+  return label;
+}
+
+}  // namespace
+
+const char* tailleLisible(host::WidgetFamily famille) {
+  switch (famille) {
+    case host::WidgetFamily::systemSmall:
+      return "Petit";
+    case host::WidgetFamily::systemMedium:
+      return "Moyen";
+    case host::WidgetFamily::systemLarge:
+      return "Grand";
+  }
+  return "";
+}
+
+Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
+                 const plateforme::Peintre& peintre, Actions actions)
+    : catalogue_(catalogue), service_(service), peintre_(peintre), actions_(std::move(actions)) {
+  fenetre_ = gtk_window_new();
+  gtk_window_set_title(GTK_WINDOW(fenetre_), "Ajouter des widgets");
+  gtk_window_set_transient_for(GTK_WINDOW(fenetre_), planche);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(fenetre_), TRUE);
+
+  auto* liste = gtk_box_new(GTK_ORIENTATION_VERTICAL, 32);
+  for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
+                      gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
+    marge(liste, 24);
+  }
+  const toolkit::WidgetMetrics mesures;
+  for (std::size_t i = 0; i < catalogue_.size(); ++i) {
+    const auto& offre = catalogue_[i];
+    auto* section = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_box_append(GTK_BOX(section), etiquette(offre.nom, true));
+    if (!offre.description.empty()) {
+      gtk_box_append(GTK_BOX(section), etiquette(offre.description, false));
+    }
+    auto* tailles = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
+    gtk_widget_set_margin_top(tailles, 8);
+    for (const auto famille : offre.familles) {
+      auto apercu = std::make_unique<Apercu>(Apercu{this, i, famille, nullptr, {}, {}, {}});
+      const auto taille = mesures.size(famille);
+      apercu->zone = gtk_drawing_area_new();
+      gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(apercu->zone),
+                                         static_cast<int>(taille.width));
+      gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(apercu->zone),
+                                          static_cast<int>(taille.height));
+      gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(apercu->zone), dessinerApercu, apercu.get(),
+                                     nullptr);
+      auto* contenu = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+      gtk_box_append(GTK_BOX(contenu), apercu->zone);
+      gtk_box_append(GTK_BOX(contenu), gtk_label_new(tailleLisible(famille)));
+      auto* bouton = gtk_button_new();
+      gtk_widget_add_css_class(bouton, "flat");
+      gtk_widget_set_valign(bouton, GTK_ALIGN_START);
+      gtk_button_set_child(GTK_BUTTON(bouton), contenu);
+      const auto aide = "Ajouter « " + offre.nom + " » (" + tailleLisible(famille) + ")";
+      gtk_widget_set_tooltip_text(bouton, aide.c_str());
+      gtk_accessible_update_property(GTK_ACCESSIBLE(bouton), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                     aide.c_str(), -1);
+      g_signal_connect_swapped(
+          bouton, "clicked", G_CALLBACK(+[](Apercu* a) { a->galerie->choisi(*a); }), apercu.get());
+      gtk_box_append(GTK_BOX(tailles), bouton);
+      apercus_.push_back(std::move(apercu));
+    }
+    gtk_box_append(GTK_BOX(section), tailles);
+    gtk_box_append(GTK_BOX(liste), section);
+  }
+  auto* defilement = gtk_scrolled_window_new();
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(defilement), GTK_POLICY_AUTOMATIC,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(defilement), liste);
+  // Wide enough for every size side by side; as tall as a screen takes, the rest scrolled.
+  int largeur = 0;
+  gtk_widget_measure(liste, GTK_ORIENTATION_HORIZONTAL, -1, nullptr, &largeur, nullptr, nullptr);
+  gtk_window_set_default_size(GTK_WINDOW(fenetre_), largeur + 16, 720);
+  gtk_window_set_child(GTK_WINDOW(fenetre_), defilement);
+
+  // Escape closes it, as a dialog does.
+  auto* raccourcis = gtk_shortcut_controller_new();
+  gtk_shortcut_controller_add_shortcut(
+      GTK_SHORTCUT_CONTROLLER(raccourcis),
+      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
+                       gtk_named_action_new("window.close")));
+  gtk_widget_add_controller(fenetre_, raccourcis);
+  g_signal_connect_swapped(fenetre_, "destroy", G_CALLBACK(+[](Galerie* g) { g->detruite(); }),
+                           this);
+
+  // A configurable widget is previewed with the choice it would get when added.
+  for (std::size_t i = 0; i < catalogue_.size(); ++i) {
+    if (!catalogue_[i].intention) {
+      demanderApercus(i, std::nullopt);
+      continue;
+    }
+    service_.demander({{"requete", "choix"}, {"kind", catalogue_[i].kind}},
+                      [this, i, jeton = std::weak_ptr<int>(jeton_)](Reponse reponse) {
+                        if (jeton.expired()) return;
+                        std::optional<std::string> choix;
+                        if (const auto* json = std::get_if<nlohmann::ordered_json>(&reponse)) {
+                          if (const auto lu = lireChoix(*json); lu && lu->defaut) {
+                            choix = lu->defaut->id;
+                          }
+                        }
+                        demanderApercus(i, choix);
+                      });
+  }
+}
+
+Galerie::~Galerie() {
+  if (fenetre_) {
+    g_signal_handlers_disconnect_by_data(fenetre_, this);
+    gtk_window_destroy(GTK_WINDOW(fenetre_));
+  }
+}
+
+void Galerie::presenter() {
+  gtk_window_present(GTK_WINDOW(fenetre_));
+}
+
+void Galerie::demanderApercus(std::size_t offre, std::optional<std::string> choix) {
+  for (auto& apercu : apercus_) {
+    if (apercu->offre != offre) continue;
+    nlohmann::ordered_json requete{{"requete", "snapshot"},
+                                   {"kind", catalogue_[offre].kind},
+                                   {"apercu", true},
+                                   {"vues",
+                                    {{"famille", host::protocol::familyName(apercu->famille)},
+                                     {"rendu", "fullColor"},
+                                     {"apparences", {"light", "dark"}}}}};
+    if (choix) requete["choix"] = *choix;
+    service_.demander(std::move(requete), [this, a = apercu.get(),
+                                           jeton = std::weak_ptr<int>(jeton_)](Reponse reponse) {
+      if (jeton.expired()) return;
+      const auto* json = std::get_if<nlohmann::ordered_json>(&reponse);
+      if (!json) return;
+      auto lue = lireChronologie(*json);
+      if (!lue.chronologie || lue.chronologie->entrees.empty()) return;
+      a->entree = std::move(lue.chronologie->entrees.front());
+      a->commandes.clear();
+      gtk_widget_queue_draw(a->zone);
+    });
+  }
+}
+
+void Galerie::redessiner() {
+  for (auto& apercu : apercus_) gtk_widget_queue_draw(apercu->zone);
+}
+
+// Laid out when first drawn, and again in the other appearance.
+void Galerie::dessiner(Apercu& a, cairo_t* cairo) const {
+  if (!a.entree) return;
+  const auto apparence = actions_.apparence();
+  if (a.commandes.empty() || a.apparence != apparence) {
+    try {
+      const auto vue = peintre_.disposer(a.entree->vue(apparence), a.famille);
+      a.commandes = toolkit::buildCommands(
+          vue.widget, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
+      a.apparence = apparence;
+    } catch (const plateforme::Impossible&) {
+      // A preview the toolkit cannot lay out stays blank; the board's own widgets say why.
+      a.entree.reset();
+      return;
+    }
+  }
+  peintre_.peindre(a.commandes, cairo);
+}
+
+void Galerie::choisi(const Apercu& apercu) {
+  actions_.ajouter(catalogue_[apercu.offre], apercu.famille);
+}
+
+void Galerie::detruite() {
+  fenetre_ = nullptr;
+  actions_.fermee();  // may delete this
+}
+
+}  // namespace bureau

@@ -1,0 +1,62 @@
+#pragma once
+
+// The gallery, "Ajouter des widgets": every widget the bundle offers, in its order, with its name,
+// its description and a live preview in each size it comes in (the extension's preview snapshot,
+// its samples when there is no snapshot yet). Choosing a preview adds that widget, in that size,
+// at the end of the board; the gallery stays open for the next one.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "bureau/chronologie.hpp"
+#include "bureau/service.hpp"
+#include "bureau/tableau.hpp"
+#include "platform/peintre.hpp"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+
+namespace bureau {
+
+class Galerie {
+ public:
+  struct Actions {
+    std::function<host::ColorScheme()> apparence;
+    std::function<void(const Offre&, host::WidgetFamily)> ajouter;
+    std::function<void()> fermee;  // its window is gone; the gallery may be deleted then
+  };
+  Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
+          const plateforme::Peintre& peintre, Actions actions);
+  ~Galerie();
+  Galerie(const Galerie&) = delete;
+  Galerie& operator=(const Galerie&) = delete;
+
+  void presenter();
+  // The desktop's appearance changed.
+  void redessiner();
+
+  struct Apercu;
+  // Called from GTK's callbacks.
+  void dessiner(Apercu& apercu, cairo_t* cairo) const;
+  void choisi(const Apercu& apercu);
+  void detruite();
+
+ private:
+  void demanderApercus(std::size_t offre, std::optional<std::string> choix);
+
+  std::vector<Offre> catalogue_;
+  Service& service_;
+  const plateforme::Peintre& peintre_;
+  Actions actions_;
+  GtkWidget* fenetre_ = nullptr;
+  std::vector<std::unique_ptr<Apercu>> apercus_;
+  // Answers that come after the gallery is gone find this expired.
+  std::shared_ptr<int> jeton_ = std::make_shared<int>(0);
+};
+
+// The word a person reads for a size family: "Petit", "Moyen", "Grand".
+const char* tailleLisible(host::WidgetFamily famille);
+
+}  // namespace bureau
