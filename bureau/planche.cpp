@@ -229,6 +229,19 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
   gtk_flow_box_set_row_spacing(GTK_FLOW_BOX(rangs_), ecartPlanche);
   gtk_flow_box_set_max_children_per_line(GTK_FLOW_BOX(rangs_), 16);
   gtk_widget_set_valign(rangs_, GTK_ALIGN_START);
+  // The widgets show in the board's order, whatever the order they were put in.
+  gtk_flow_box_set_sort_func(
+      GTK_FLOW_BOX(rangs_),
+      [](GtkFlowBoxChild* a, GtkFlowBoxChild* b, gpointer moi) -> int {
+        const auto& planche = *static_cast<const Planche*>(moi);
+        const auto rang = [&](GtkFlowBoxChild* c) {
+          return planche.position(
+              *static_cast<const Tuile*>(g_object_get_data(G_OBJECT(c), "tuile")));
+        };
+        const auto ra = rang(a), rb = rang(b);
+        return ra < rb ? -1 : ra > rb ? 1 : 0;
+      },
+      this, nullptr);
   for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
                       gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
     marge(rangs_, margePlanche);
@@ -349,7 +362,11 @@ Planche::Tuile& Planche::creerTuile(Instance instance, std::size_t position) {
                                  t.offre->nom.c_str(), -1);
 
   t.cadre = gtk_flow_box_child_new();
+  g_object_set_data(G_OBJECT(t.cadre), "tuile", &t);
   gtk_flow_box_child_set_child(GTK_FLOW_BOX_CHILD(t.cadre), t.zone);
+  // As big as its widget, not its cell, so that the keyboard's focus ring follows the widget.
+  gtk_widget_set_halign(t.cadre, GTK_ALIGN_START);
+  gtk_widget_set_valign(t.cadre, GTK_ALIGN_START);
   auto* cible = gtk_drop_target_new(G_TYPE_UINT64, GDK_ACTION_MOVE);
   g_signal_connect(cible, "drop", G_CALLBACK(depose), &t);
   gtk_widget_add_controller(t.cadre, GTK_EVENT_CONTROLLER(cible));
@@ -408,8 +425,8 @@ Planche::Tuile& Planche::creerTuile(Instance instance, std::size_t position) {
                    }),
                    t.menu);
 
-  gtk_flow_box_insert(GTK_FLOW_BOX(rangs_), t.cadre, static_cast<int>(position));
   tuiles_.insert(tuiles_.begin() + static_cast<std::ptrdiff_t>(position), std::move(tuile));
+  gtk_flow_box_insert(GTK_FLOW_BOX(rangs_), t.cadre, static_cast<int>(position));
   return t;
 }
 
@@ -512,10 +529,9 @@ void Planche::deplacer(Tuile& tuile, std::size_t vers) {
   auto garde = std::move(tuiles_[depuis]);
   tuiles_.erase(tuiles_.begin() + static_cast<std::ptrdiff_t>(depuis));
   tuiles_.insert(tuiles_.begin() + static_cast<std::ptrdiff_t>(vers), std::move(garde));
-  g_object_ref(tuile.cadre);
-  gtk_flow_box_remove(GTK_FLOW_BOX(rangs_), tuile.cadre);
-  gtk_flow_box_insert(GTK_FLOW_BOX(rangs_), tuile.cadre, static_cast<int>(vers));
-  g_object_unref(tuile.cadre);
+  // Sorted again rather than taken out and put back: a widget taken out of its window loses the
+  // actions its menu finds through it.
+  gtk_flow_box_invalidate_sort(GTK_FLOW_BOX(rangs_));
   gtk_widget_grab_focus(tuile.cadre);
   changement();
 }

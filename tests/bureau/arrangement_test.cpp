@@ -1,0 +1,231 @@
+// The board the user arranges, run for real under Xvfb and driven as a person would (xdotool):
+// widgets added from the gallery, configured in the editor, moved and removed from their menu,
+// and the board found again, drawn the same, after a restart.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/bureau/bureau.hpp"
+#include "toolkit/widget_metrics.hpp"
+
+namespace bureau {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using test::binaires;
+using test::Bureau;
+
+class Arrangement : public Bureau {
+ protected:
+  // What the extension answers `hote-widgets` for the same folder.
+  Json hote(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(),
+                     {(binaires / "hote-widgets").string(), "--dossier", partage_.string()});
+    const auto fait = plateforme::executer(arguments, "");
+    EXPECT_TRUE(fait && fait->code == 0) << (fait ? fait->erreurs : "");
+    return fait ? Json::parse(fait->sortie) : Json();
+  }
+
+  // A right click on the board's widget at `rang` (in a row of medium ones), then a click on
+  // the menu's entry `ligne` (from 0), below `separateurs` separators. GTK's menus open below the
+  // click, their entries 30 points apart and separators 13 (its own theme and the system font);
+  // the keyboard is no surer, as the entry a menu opens on depends on how it was last used.
+  void menu(int rang, int ligne, int separateurs = 0) {
+    const int x =
+        x_ + margePlanche + rang * (static_cast<int>(mesures_.medium.width) + ecartPlanche) + 60;
+    const int y = y_ + margePlanche + 60;
+    xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"}, fenetre_);
+    xdotool({"mousemove", std::to_string(x + 40),
+             std::to_string(y + 19 + 30 * ligne + 13 * separateurs), "click", "1"});
+  }
+
+  void redemarrer() {
+    bureau_->arreter();
+    demarrer({});
+  }
+
+  const toolkit::WidgetMetrics mesures_;
+};
+
+// Each widget in each of its sizes, in the gallery's order, each added with the keyboard; a
+// configurable one comes with the catalogue's default choice.
+TEST_F(Arrangement, LaGalerieAjouteChaqueWidgetDansChaqueTaille) {
+  // Focus rings are the keyboard's, not the board's: the two runs compared had different ones.
+  fs::create_directories(configuration_ / "gtk-4.0");
+  std::ofstream(configuration_ / "gtk-4.0" / "gtk.css") << "* { outline-color: transparent; }\n";
+  enregistrer(R"({"version": 1, "widgets": []})");
+  demarrer({}, 1, {2000, 1900});
+  std::vector<std::string> attendus;
+  for (const auto& widget : hote({"galerie"})) {
+    const std::string kind = widget["kind"];
+    const auto choix = widget.contains("intention")
+                           ? ":" + hote({"choix", kind})["defaut"]["id"].get<std::string>()
+                           : std::string();
+    for (const auto& famille : widget["familles"]) {
+      attendus.push_back(kind + ":" + famille.get<std::string>() + choix);
+    }
+  }
+  ASSERT_EQ(attendus.size(), 10u);
+
+  xdotool({"key", "ctrl+n"}, fenetre_);
+  const auto galerie = fenetre("Ajouter des widgets");
+  ASSERT_FALSE(galerie.empty());
+  for (std::size_t i = 0; i < attendus.size(); ++i) {
+    // The first preview has the keyboard when the gallery opens; Tab goes to the next one.
+    xdotool(i == 0 ? std::vector<std::string>{"key", "Return"}
+                   : std::vector<std::string>{"key", "Tab", "Return"},
+            galerie);
+    ASSERT_TRUE(test::attendre([&] { return tableauEnregistre().size() == i + 1; })) << i;
+  }
+  EXPECT_EQ(tableauEnregistre(), attendus);
+  xdotool({"key", "Escape"}, galerie);
+
+  // Restarted, the same board is drawn the same, in a window of the same size.
+  const auto vu = [&] {
+    xdotool({"windowsize", fenetre_, "1300", "1800"});
+    toolkit::Pixels image;
+    test::attendre([&] {
+      const auto avant = image;
+      image = ecran_->capture(x_, y_, 1300, 1800);
+      return !avant.rgba.empty() && avant.rgba == image.rgba;
+    });
+    return image;
+  };
+  const auto avant = vu();
+  redemarrer();
+  EXPECT_EQ(tableauEnregistre(), attendus);
+  const auto apres = vu();
+  EXPECT_EQ(test::ecarts(avant, apres, {0, 0, 0}), 0u);
+}
+
+// The editor lists the catalogue by its titles, the stored choice or the default selected:
+// Return alone keeps it, each arrow goes one title further in the catalogue's order.
+TEST_F(Arrangement, L_EditeurProposeLeCatalogueEtGardeLeChoix) {
+  const struct {
+    const char* kind;
+    const char* famille;
+    std::optional<std::string> stocke;   // the "choix" stored before
+    std::size_t fleches;                 // Down pressed in the list
+    std::optional<std::string> attendu;  // the choice stored after; absent: the catalogue's nth
+  } cas[] = {
+      {"CRMEspace", "systemMedium", std::nullopt, 0, std::nullopt},
+      {"CRMEspace", "systemMedium", std::nullopt, 2, std::nullopt},
+      {"CRMChiffre", "systemSmall", std::nullopt, 3, std::nullopt},
+      // A choice the snapshot lost is kept, selected first, and the view says it is gone.
+      {"CRMEspace", "systemMedium", R"({"id": "disparu", "titre": "Ancien espace"})", 0, "disparu"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.fleches));
+    const auto catalogue = hote({"choix", c.kind})["choix"];
+    const auto choix = c.attendu.value_or(catalogue[c.fleches]["id"].get<std::string>());
+    enregistrer(std::string(R"({"version": 1, "widgets": [{"kind": ")") + c.kind +
+                R"(", "famille": ")" + c.famille + "\"" +
+                (c.stocke ? ", \"choix\": " + *c.stocke : "") + "}]}");
+    demarrer({});
+    menu(0, 0);  // "Modifier le widget"
+    const auto editeur = fenetre("Modifier le widget");
+    ASSERT_FALSE(editeur.empty());
+    std::vector<std::string> touches{"key"};
+    for (std::size_t i = 0; i < c.fleches; ++i) touches.push_back("Down");
+    touches.push_back("Return");
+    xdotool(touches, editeur);
+
+    const auto attendu = std::string(c.kind) + ":" + c.famille + ":" + choix;
+    EXPECT_TRUE(test::attendre([&] { return tableauEnregistre() == std::vector{attendu}; }))
+        << testing::PrintToString(tableauEnregistre());
+    const auto famille = std::string(c.famille) == "systemSmall" ? "small" : "medium";
+    const auto image = rendu(c.kind, famille, "clair", choix);
+    EXPECT_TRUE(test::attendre([&] { return montre(image); })) << dernierEcart_;
+    redemarrer();
+    EXPECT_TRUE(test::attendre([&] { return montre(image); })) << dernierEcart_;
+    bureau_.reset();
+  }
+}
+
+TEST_F(Arrangement, LeMenuEtLeGlisserDeplacentEtSupprimentLesWidgets) {
+  enregistrer(R"({"version": 1, "widgets": [
+      {"kind": "CRMProgramme", "famille": "systemMedium"},
+      {"kind": "CRMAlertes", "famille": "systemMedium"},
+      {"kind": "CRMEspaces", "famille": "systemMedium"}]})");
+  demarrer({});
+  menu(0, 1);  // "Déplacer après"
+  EXPECT_TRUE(test::attendre([&] {
+    return tableauEnregistre() == std::vector<std::string>{"CRMAlertes:systemMedium",
+                                                           "CRMProgramme:systemMedium",
+                                                           "CRMEspaces:systemMedium"};
+  })) << testing::PrintToString(tableauEnregistre());
+  menu(1, 0);     // "Déplacer avant"
+  menu(0, 2, 1);  // "Supprimer le widget"
+  EXPECT_TRUE(test::attendre([&] {
+    return tableauEnregistre() ==
+           std::vector<std::string>{"CRMAlertes:systemMedium", "CRMEspaces:systemMedium"};
+  })) << testing::PrintToString(tableauEnregistre());
+
+  // Dragged onto the right half of the next one, the first widget goes after it.
+  const int largeur = static_cast<int>(mesures_.medium.width);
+  const auto ici = [&](int x) { return std::to_string(x_ + margePlanche + x); };
+  const auto y = std::to_string(y_ + margePlanche + 80);
+  // Pressed, then moved in steps, as a hand does: the drag starts past GTK's threshold and the
+  // drop target follows the pointer.
+  std::vector<std::string> geste{"mousemove", ici(100), y, "mousedown", "1"};
+  for (int x = 120; x <= 2 * largeur + ecartPlanche - 60; x += 40) {
+    geste.insert(geste.end(), {"sleep", "0.05", "mousemove", ici(x), y});
+  }
+  geste.insert(geste.end(), {"sleep", "0.3", "mouseup", "1"});
+  xdotool(geste);
+  EXPECT_TRUE(test::attendre([&] {
+    return tableauEnregistre() ==
+           std::vector<std::string>{"CRMEspaces:systemMedium", "CRMAlertes:systemMedium"};
+  })) << testing::PrintToString(tableauEnregistre());
+  redemarrer();
+  EXPECT_TRUE(test::attendre([&] { return montre(rendu("CRMEspaces", "medium")); }))
+      << dernierEcart_;
+}
+
+// A stored board the board cannot read is never lost nor overwritten: it is set aside with its
+// bytes, the user reads why at the top of the window, and the board starts empty.
+TEST_F(Arrangement, UnTableauEndommageOuFuturEstMisDeCote) {
+  const struct {
+    const char* contenu;
+    const char* mot;  // in the name it is set aside under
+    const char* phrase;
+  } cas[] = {
+      {R"({"version": 1, "widgets": [)", "endommage", "Le tableau enregistré est illisible"},
+      {R"({"version": 2, "widgets": {"a": "b"}})", "futur",
+       "Le tableau enregistré vient d’une version plus récente de bureau-widgets"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.mot);
+    fs::remove_all(fichierTableau().parent_path());
+    enregistrer(c.contenu);
+    demarrer({});
+    ASSERT_TRUE(bureau_->vivant());
+    std::vector<fs::path> dossier;
+    for (const auto& f : fs::directory_iterator(fichierTableau().parent_path())) {
+      dossier.push_back(f.path());
+    }
+    ASSERT_EQ(dossier.size(), 1u);
+    EXPECT_NE(dossier[0].filename().string().find(std::string("tableau.json.") + c.mot + "-"),
+              std::string::npos)
+        << dossier[0];
+    std::ifstream lu(dossier[0]);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lu), {}), c.contenu);
+    // The notice, in its colour, above an empty board.
+    EXPECT_TRUE(test::attendre([&] {
+      const auto pixel = ecran_->capture(x_ + 2, y_ + 2, 1, 1);
+      return pixel.rgba == std::vector<std::uint8_t>{0xff, 0xf4, 0xd6, 0xff};
+    }));
+    EXPECT_EQ(bureau_->arreter(), 0);
+    EXPECT_NE(bureau_->journal().find(std::string("bureau-widgets : ") + c.phrase +
+                                      " ; il est mis de côté sous « " + dossier[0].string() +
+                                      " » et le bureau repart vide.\n"),
+              std::string::npos)
+        << bureau_->journal();
+    EXPECT_FALSE(fs::exists(fichierTableau()));
+  }
+}
+
+}  // namespace
+}  // namespace bureau
