@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 struct Demarrage {
   std::vector<std::string> widgets;
   fs::path dossier;
-  fs::path tableau;  // where the user's board is kept
+  std::optional<fs::path> tableau;  // where the user's board is kept, if anywhere
   plateforme::BacASable bac;
   plateforme::Bornes bornes;
   // Made once the application runs: the fonts, the extension, the window.
@@ -69,8 +69,13 @@ void catalogueRecu(Demarrage& d, GtkApplication* application, bureau::Reponse re
     } catch (const bureau::Refus& refus) {
       return echouer(d, G_APPLICATION(application), refus.phrase);
     }
+  } else if (!d.tableau) {
+    instances = bureau::tableauParDefaut(*catalogue);
+    avis =
+        "Ce bureau ne sera pas enregistré : ni XDG_CONFIG_HOME ni HOME ne nomment un dossier "
+        "absolu.";
   } else {
-    auto charge = bureau::chargerTableau(d.tableau, std::chrono::system_clock::now());
+    auto charge = bureau::chargerTableau(*d.tableau, std::chrono::system_clock::now());
     switch (charge.etat) {
       case bureau::EtatTableau::absent:
         // The first run shows one of each widget, until the user changes the board.
@@ -88,7 +93,7 @@ void catalogueRecu(Demarrage& d, GtkApplication* application, bureau::Reponse re
         break;
     }
     if (charge.enregistrable) {
-      garde = [fichier = d.tableau](const std::vector<bureau::Instance>& tableau) {
+      garde = [fichier = *d.tableau](const std::vector<bureau::Instance>& tableau) {
         return bureau::enregistrerTableau(fichier, tableau);
       };
     }

@@ -24,6 +24,10 @@ std::optional<Choix> lireUnChoix(const nlohmann::json& valeur) {
 
 }  // namespace
 
+bool stockable(const Choix& choix) {
+  return !choix.id.empty() && choix.id.size() <= choixAuPlus && choix.titre.size() <= choixAuPlus;
+}
+
 std::optional<Catalogue> lireChoix(const nlohmann::json& reponse) {
   if (!reponse.is_object()) return std::nullopt;
   const auto choix = reponse.find("choix");
@@ -47,10 +51,7 @@ std::optional<Catalogue> lireChoix(const nlohmann::json& reponse) {
 
 Proposition proposer(const Catalogue& catalogue, const Instance& instance) {
   Proposition e;
-  for (const auto& c : catalogue.choix) {
-    const bool stockable = c.id.size() <= choixAuPlus && c.titre.size() <= choixAuPlus;
-    e.lignes.push_back({c.titre, c, false, stockable});
-  }
+  for (const auto& c : catalogue.choix) e.lignes.push_back({c.titre, c, false, stockable(c)});
   const auto ligneDe = [&](const std::string& id) -> std::optional<std::size_t> {
     const auto it = std::find_if(e.lignes.begin(), e.lignes.end(),
                                  [&](const Ligne& l) { return l.choix.id == id; });
@@ -61,7 +62,8 @@ Proposition proposer(const Catalogue& catalogue, const Instance& instance) {
     e.choisie = ligneDe(*instance.choix);
     if (!e.choisie) {
       // Kept as it is: the widget says itself that its choice is gone.
-      const auto titre = instance.titre.value_or(*instance.choix);
+      const auto titre =
+          instance.titre && !instance.titre->empty() ? *instance.titre : *instance.choix;
       e.lignes.insert(e.lignes.begin(), {titre, {*instance.choix, titre}, true, true});
       e.choisie = 0;
     }

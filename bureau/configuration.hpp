@@ -30,7 +30,10 @@ struct Catalogue {
 };
 
 // More entries than a snapshot's catalogue can hold (a snapshot is under 512000 bytes).
-inline constexpr std::size_t choixProposesAuPlus = 100000;
+inline constexpr std::size_t choixProposesAuPlus = 20000;
+
+// Whether the board can keep that choice: an identifier, and both texts within `choixAuPlus`.
+bool stockable(const Choix& choix);
 
 // The answer read strictly; absent when it does not have the form of one.
 std::optional<Catalogue> lireChoix(const nlohmann::json& reponse);
@@ -41,7 +44,7 @@ struct Ligne {
   Choix choix;
   // The stored choice, which the catalogue no longer holds.
   bool disparu = false;
-  // Too long to be stored (`choixAuPlus`): shown, not offered.
+  // One the board cannot keep (`stockable`): shown, not offered.
   bool choisissable = true;
 };
 

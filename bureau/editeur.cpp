@@ -2,28 +2,15 @@
 
 #include <gtk/gtk.h>
 
+#include "bureau/dialogue.hpp"
+
 namespace bureau {
-namespace {
-
-GtkWidget* etiquette(const std::string& texte) {
-  // Titles come from the snapshot: shown as they are, never read as markup.
-  GtkWidget* label = gtk_label_new(texte.c_str());
-  gtk_label_set_xalign(GTK_LABEL(label), 0);
-  gtk_label_set_wrap(GTK_LABEL(label), TRUE);
-  gtk_label_set_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
-  return label;
-}
-
-}  // namespace
 
 Editeur::Editeur(GtkWindow* planche, const Offre& offre,
                  const std::variant<Proposition, std::string>& proposition, Actions actions)
     : actions_(std::move(actions)) {
-  fenetre_ = gtk_window_new();
-  gtk_window_set_title(GTK_WINDOW(fenetre_), "Modifier le widget");
-  gtk_window_set_transient_for(GTK_WINDOW(fenetre_), planche);
+  fenetre_ = nouveauDialogue(planche, "Modifier le widget");
   gtk_window_set_modal(GTK_WINDOW(fenetre_), TRUE);
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(fenetre_), TRUE);
   gtk_window_set_default_size(GTK_WINDOW(fenetre_), 420, -1);
 
   auto* colonne = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
@@ -31,13 +18,7 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
                       gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
     marge(colonne, 24);
   }
-  auto* intention = etiquette(offre.intention.value_or(offre.nom));
-  PangoAttrList* attributs = pango_attr_list_new();
-  pango_attr_list_insert(attributs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-  pango_attr_list_insert(attributs, pango_attr_scale_new(1.2));
-  gtk_label_set_attributes(GTK_LABEL(intention), attributs);
-  pango_attr_list_unref(attributs);
-  gtk_box_append(GTK_BOX(colonne), intention);
+  gtk_box_append(GTK_BOX(colonne), etiquette(offre.intention.value_or(offre.nom), Style::titre));
 
   GtkWidget* focus = nullptr;
   if (const auto* phrase = std::get_if<std::string>(&proposition)) {
@@ -94,12 +75,6 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
   gtk_box_append(GTK_BOX(colonne), annuler);
   gtk_window_set_child(GTK_WINDOW(fenetre_), colonne);
 
-  auto* raccourcis = gtk_shortcut_controller_new();
-  gtk_shortcut_controller_add_shortcut(
-      GTK_SHORTCUT_CONTROLLER(raccourcis),
-      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
-                       gtk_named_action_new("window.close")));
-  gtk_widget_add_controller(fenetre_, raccourcis);
   g_signal_connect_swapped(fenetre_, "destroy", G_CALLBACK(+[](Editeur* e) { e->detruit(); }),
                            this);
   // The keyboard starts on the selected entry: arrows move, Return chooses.

@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <random>
 #include <set>
 
 #include "host/widget_bundle.hpp"
 #include "platform/affichage.hpp"
+#include "platform/bac_a_sable.hpp"
+#include "platform/ecriture.hpp"
 
 namespace bureau {
 namespace {
@@ -29,13 +30,6 @@ constexpr int suffixesAuPlus = 100;
 std::string cite(const fs::path& chemin) {
   return "« " + plateforme::affichable(chemin.string()) + " »";
 }
-
-struct Descripteur {
-  int fd;
-  ~Descripteur() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 bool texteLisible(const std::string& texte, std::size_t auMoins, std::size_t auPlus) {
   return texte.size() >= auMoins && texte.size() <= auPlus && plateforme::utf8Valide(texte);
@@ -145,8 +139,8 @@ std::optional<std::string> mettreDeCote(int dossier, const std::string& nom, con
 }
 
 void synchroniser(const fs::path& dossier) {
-  const Descripteur fd{open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (fd.fd >= 0) fsync(fd.fd);
+  const plateforme::Descripteur fd{open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (fd.fd() >= 0) fsync(fd.fd());
 }
 
 // `dossier` and its missing parents, created private as the XDG rule asks, each new entry
@@ -162,39 +156,6 @@ bool creerDossiers(const fs::path& dossier) {
   }
   synchroniser(parent.empty() ? fs::path(".") : parent);
   return true;
-}
-
-// Into a fresh file of the folder, synced, then renamed over `nom`: a reader sees the old board
-// or the new one, never half of one, and a link planted under `nom` is replaced, not followed.
-bool ecrireAtomiquement(int dossier, const std::string& nom, std::string_view octets) {
-  std::random_device hasard;
-  std::string provisoire;
-  int fd = -1;
-  for (int essai = 0; fd < 0 && essai < 16; ++essai) {
-    provisoire = "." + nom + "." + std::to_string(hasard()) + ".part";
-    fd = openat(dossier, provisoire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return false;
-  bool ecrit = true;
-  while (ecrit && !octets.empty()) {
-    const auto n = ::write(fd, octets.data(), octets.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ecrit = false;
-    } else {
-      octets.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-  ecrit = ecrit && fsync(fd) == 0;
-  ecrit = ::close(fd) == 0 && ecrit;
-  if (!ecrit || renameat(dossier, provisoire.c_str(), dossier, nom.c_str()) != 0) {
-    unlinkat(dossier, provisoire.c_str(), 0);
-    return false;
-  }
-  // Some file systems cannot sync a folder; the rename is then as durable as they make it.
-  return fsync(dossier) == 0 || errno == EINVAL;
 }
 
 // The whole file, or nothing when reading fails; stops one byte past the bound.
@@ -213,8 +174,9 @@ std::optional<std::string> lireTout(int fd) {
 
 }  // namespace
 
-fs::path cheminTableau(const char* xdgConfigHome, const fs::path& home) {
+std::optional<fs::path> cheminTableau(const char* xdgConfigHome, const fs::path& home) {
   const fs::path xdg = xdgConfigHome != nullptr ? xdgConfigHome : "";
+  if (!xdg.is_absolute() && !home.is_absolute()) return std::nullopt;
   const auto configuration = xdg.is_absolute() ? xdg : home / ".config";
   return configuration / "bureau-widgets" / "tableau.json";
 }
@@ -287,8 +249,12 @@ Analyse analyserTableau(std::string_view texte) {
   return analyse;
 }
 
-TableauCharge chargerTableau(const fs::path& fichier,
-                             std::chrono::system_clock::time_point maintenant) {
+namespace {
+
+// Absent when the file was replaced between its reading and its setting aside (by another board
+// saving): it is read again.
+std::optional<TableauCharge> chargerUneFois(const fs::path& fichier,
+                                            std::chrono::system_clock::time_point maintenant) {
   const auto illisible = [](std::string phrase) {
     return TableauCharge{EtatTableau::illisible, {}, std::move(phrase), false};
   };
@@ -299,27 +265,32 @@ TableauCharge chargerTableau(const fs::path& fichier,
   const auto parent = fichier.parent_path();
   const auto nom = fichier.filename().string();
   // The folder held open, so that the file read and the file set aside are in the same one.
-  const Descripteur dossier{
+  const plateforme::Descripteur dossier{
       open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dossier.fd < 0) return errno == ENOENT ? TableauCharge{} : nonLu();
+  if (dossier.fd() < 0) return errno == ENOENT ? TableauCharge{} : nonLu();
   // Without blocking on a FIFO or a device put there: only a regular file is read.
-  const Descripteur fd{
-      openat(dossier.fd, nom.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-  if (fd.fd < 0) return errno == ENOENT ? TableauCharge{} : nonLu();
+  const plateforme::Descripteur fd{
+      openat(dossier.fd(), nom.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  if (fd.fd() < 0) return errno == ENOENT ? TableauCharge{} : nonLu();
   struct stat etat {};
-  if (fstat(fd.fd, &etat) != 0 || !S_ISREG(etat.st_mode)) return nonLu();
+  if (fstat(fd.fd(), &etat) != 0 || !S_ISREG(etat.st_mode)) return nonLu();
   Analyse analyse;
   if (static_cast<std::uintmax_t>(etat.st_size) <= tableauOctetsAuPlus) {
-    const auto texte = lireTout(fd.fd);
+    const auto texte = lireTout(fd.fd());
     if (!texte) return nonLu();
     analyse = analyserTableau(*texte);
   }
   if (analyse.verdict == Analyse::Verdict::valide) {
-    return {EtatTableau::lu, std::move(analyse.instances), {}, true};
+    return TableauCharge{EtatTableau::lu, std::move(analyse.instances), {}, true};
   }
 
+  struct stat sousCeNom {};
+  if (fstatat(dossier.fd(), nom.c_str(), &sousCeNom, 0) != 0 || sousCeNom.st_dev != etat.st_dev ||
+      sousCeNom.st_ino != etat.st_ino) {
+    return std::nullopt;
+  }
   const bool futur = analyse.verdict == Analyse::Verdict::futur;
-  const auto ailleurs = mettreDeCote(dossier.fd, nom, futur ? "futur" : "endommage", maintenant);
+  const auto ailleurs = mettreDeCote(dossier.fd(), nom, futur ? "futur" : "endommage", maintenant);
   if (!ailleurs) {
     return illisible(
         "Le tableau enregistré " + cite(fichier) +
@@ -327,13 +298,28 @@ TableauCharge chargerTableau(const fs::path& fichier,
         " et ne peut pas être mis de côté : le bureau repart vide et ne "
         "l’enregistrera pas.");
   }
-  return {EtatTableau::misDeCote,
+  return TableauCharge{
+      EtatTableau::misDeCote,
+      {},
+      (futur ? "Le tableau enregistré vient d’une version plus récente de bureau-widgets"
+             : "Le tableau enregistré est illisible") +
+          std::string(" ; il est mis de côté sous ") +
+          cite(fs::path(fichier).replace_filename(*ailleurs)) + " et le bureau repart vide.",
+      true};
+}
+
+}  // namespace
+
+TableauCharge chargerTableau(const fs::path& fichier,
+                             std::chrono::system_clock::time_point maintenant) {
+  for (int essai = 0; essai < 3; ++essai) {
+    if (auto charge = chargerUneFois(fichier, maintenant)) return std::move(*charge);
+  }
+  return {EtatTableau::illisible,
           {},
-          (futur ? "Le tableau enregistré vient d’une version plus récente de bureau-widgets"
-                 : "Le tableau enregistré est illisible") +
-              std::string(" ; il est mis de côté sous ") +
-              cite(fs::path(fichier).replace_filename(*ailleurs)) + " et le bureau repart vide.",
-          true};
+          "Le tableau enregistré " + cite(fichier) +
+              " change sans cesse : le bureau repart vide et ne l’enregistrera pas.",
+          false};
 }
 
 std::optional<std::string> enregistrerTableau(const fs::path& fichier,
@@ -343,8 +329,9 @@ std::optional<std::string> enregistrerTableau(const fs::path& fichier,
   if (nom.empty() || nom == "." || nom == "..") return echec;
   const auto parent = fichier.parent_path().empty() ? fs::path(".") : fichier.parent_path();
   if (!creerDossiers(parent)) return echec;
-  const Descripteur dossier{open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dossier.fd < 0 || !ecrireAtomiquement(dossier.fd, nom, ecrireTableau(instances))) {
+  const plateforme::Descripteur dossier{open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dossier.fd() < 0 ||
+      !plateforme::ecrireDans(dossier.fd(), nom, ecrireTableau(instances), {0600, true})) {
     return echec;
   }
   return std::nullopt;

@@ -25,7 +25,9 @@ inline constexpr std::size_t tableauOctetsAuPlus = std::size_t{1} << 20;
 
 // "XDG_CONFIG_HOME/bureau-widgets/tableau.json" when that variable is set, non-empty and
 // absolute, else "HOME/.config/bureau-widgets/tableau.json"; `home` is the user's home folder.
-std::filesystem::path cheminTableau(const char* xdgConfigHome, const std::filesystem::path& home);
+// Absent when neither is an absolute path: there is nowhere the board may be kept.
+std::optional<std::filesystem::path> cheminTableau(const char* xdgConfigHome,
+                                                   const std::filesystem::path& home);
 
 // The file's text, indented for a reader, ending with a line break. Only what `analyserTableau`
 // reads back is written: a widget whose kind is past the bounds is left out, a choice or title

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "bureau/configuration.hpp"
+#include "bureau/dialogue.hpp"
 #include "host/widget_bundle.hpp"
 #include "toolkit/widget_metrics.hpp"
 
@@ -25,23 +26,6 @@ void dessinerApercu(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer apercu) 
   a.galerie->dessiner(a, cairo);
 }
 
-GtkWidget* etiquette(const std::string& texte, bool titre) {
-  // Catalogue texts are shown as they are, never read as markup.
-  GtkWidget* label = gtk_label_new(texte.c_str());
-  gtk_label_set_xalign(GTK_LABEL(label), 0);
-  gtk_label_set_wrap(GTK_LABEL(label), TRUE);
-  if (titre) {
-    PangoAttrList* attributs = pango_attr_list_new();
-    pango_attr_list_insert(attributs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-    pango_attr_list_insert(attributs, pango_attr_scale_new(1.2));
-    gtk_label_set_attributes(GTK_LABEL(label), attributs);
-    pango_attr_list_unref(attributs);
-  } else {
-    gtk_widget_add_css_class(label, "dim-label");
-  }
-  return label;
-}
-
 }  // namespace
 
 const char* tailleLisible(host::WidgetFamily famille) {
@@ -59,10 +43,7 @@ const char* tailleLisible(host::WidgetFamily famille) {
 Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
                  const plateforme::Peintre& peintre, Actions actions)
     : catalogue_(catalogue), service_(service), peintre_(peintre), actions_(std::move(actions)) {
-  fenetre_ = gtk_window_new();
-  gtk_window_set_title(GTK_WINDOW(fenetre_), "Ajouter des widgets");
-  gtk_window_set_transient_for(GTK_WINDOW(fenetre_), planche);
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(fenetre_), TRUE);
+  fenetre_ = nouveauDialogue(planche, "Ajouter des widgets");
 
   auto* liste = gtk_box_new(GTK_ORIENTATION_VERTICAL, 32);
   for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
@@ -73,9 +54,9 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
   for (std::size_t i = 0; i < catalogue_.size(); ++i) {
     const auto& offre = catalogue_[i];
     auto* section = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    gtk_box_append(GTK_BOX(section), etiquette(offre.nom, true));
+    gtk_box_append(GTK_BOX(section), etiquette(offre.nom, Style::titre));
     if (!offre.description.empty()) {
-      gtk_box_append(GTK_BOX(section), etiquette(offre.description, false));
+      gtk_box_append(GTK_BOX(section), etiquette(offre.description, Style::discret));
     }
     auto* tailles = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
     gtk_widget_set_margin_top(tailles, 8);
@@ -116,18 +97,22 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
   int largeur = 0;
   gtk_widget_measure(liste, GTK_ORIENTATION_HORIZONTAL, -1, nullptr, &largeur, nullptr, nullptr);
   gtk_window_set_default_size(GTK_WINDOW(fenetre_), largeur + 16, 720);
-  gtk_window_set_child(GTK_WINDOW(fenetre_), defilement);
+  // Why a widget was not added, above the previews where the user looks.
+  refus_ = etiquette("");
+  gtk_widget_add_css_class(refus_, "avis");
+  gtk_widget_set_visible(refus_, FALSE);
+  gtk_widget_set_vexpand(defilement, TRUE);
+  auto* colonne = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_append(GTK_BOX(colonne), refus_);
+  gtk_box_append(GTK_BOX(colonne), defilement);
+  gtk_window_set_child(GTK_WINDOW(fenetre_), colonne);
 
-  // Escape closes it, as a dialog does.
-  auto* raccourcis = gtk_shortcut_controller_new();
-  gtk_shortcut_controller_add_shortcut(
-      GTK_SHORTCUT_CONTROLLER(raccourcis),
-      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
-                       gtk_named_action_new("window.close")));
-  gtk_widget_add_controller(fenetre_, raccourcis);
   g_signal_connect_swapped(fenetre_, "destroy", G_CALLBACK(+[](Galerie* g) { g->detruite(); }),
                            this);
+  actualiser();
+}
 
+void Galerie::actualiser() {
   // A configurable widget is previewed with the choice it would get when added.
   for (std::size_t i = 0; i < catalogue_.size(); ++i) {
     if (!catalogue_[i].intention) {
@@ -139,7 +124,8 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
                         if (jeton.expired()) return;
                         std::optional<std::string> choix;
                         if (const auto* json = std::get_if<nlohmann::ordered_json>(&reponse)) {
-                          if (const auto lu = lireChoix(*json); lu && lu->defaut) {
+                          if (const auto lu = lireChoix(*json);
+                              lu && lu->defaut && stockable(*lu->defaut)) {
                             choix = lu->defaut->id;
                           }
                         }
@@ -208,7 +194,9 @@ void Galerie::dessiner(Apercu& a, cairo_t* cairo) const {
 }
 
 void Galerie::choisi(const Apercu& apercu) {
-  actions_.ajouter(catalogue_[apercu.offre], apercu.famille);
+  const auto refus = actions_.ajouter(catalogue_[apercu.offre], apercu.famille);
+  gtk_label_set_text(GTK_LABEL(refus_), refus.value_or("").c_str());
+  gtk_widget_set_visible(refus_, refus.has_value());
 }
 
 void Galerie::detruite() {

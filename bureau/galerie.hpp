@@ -24,7 +24,8 @@ class Galerie {
  public:
   struct Actions {
     std::function<host::ColorScheme()> apparence;
-    std::function<void(const Offre&, host::WidgetFamily)> ajouter;
+    // The French sentence when the widget cannot be added.
+    std::function<std::optional<std::string>(const Offre&, host::WidgetFamily)> ajouter;
     std::function<void()> fermee;  // its window is gone; the gallery may be deleted then
   };
   Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
@@ -36,6 +37,8 @@ class Galerie {
   void presenter();
   // The desktop's appearance changed.
   void redessiner();
+  // The snapshot changed: the previews are asked again.
+  void actualiser();
 
   struct Apercu;
   // Called from GTK's callbacks.
@@ -51,6 +54,7 @@ class Galerie {
   const plateforme::Peintre& peintre_;
   Actions actions_;
   GtkWidget* fenetre_ = nullptr;
+  GtkWidget* refus_ = nullptr;
   std::vector<std::unique_ptr<Apercu>> apercus_;
   // Answers that come after the gallery is gone find this expired.
   std::shared_ptr<int> jeton_ = std::make_shared<int>(0);

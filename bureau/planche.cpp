@@ -286,7 +286,9 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
   std::vector<toolkit::Size> tailles;
   for (auto& instance : instances) {
     tailles.push_back(mesures.size(instance.famille));
-    creerTuile(std::move(instance), tuiles_.size());
+    const auto offre = std::find_if(catalogue_.begin(), catalogue_.end(),
+                                    [&](const Offre& o) { return o.kind == instance.kind; });
+    if (offre != catalogue_.end()) creerTuile(std::move(instance), *offre, tuiles_.size());
   }
   // An empty board opens as big as the first run's, ready for the widgets to come.
   if (tailles.empty()) {
@@ -330,13 +332,12 @@ Planche::Planche(GtkApplication* application, Service& service, const plateforme
   for (auto& tuile : tuiles_) demander(*tuile);
 }
 
-Planche::Tuile& Planche::creerTuile(Instance instance, std::size_t position) {
+Planche::Tuile& Planche::creerTuile(Instance instance, const Offre& offre, std::size_t position) {
   auto tuile = std::make_unique<Tuile>();
   auto& t = *tuile;
   t.planche = this;
   t.numero = ++numeros_;
-  t.offre = &*std::find_if(catalogue_.begin(), catalogue_.end(),
-                           [&](const Offre& o) { return o.kind == instance.kind; });
+  t.offre = &offre;
   t.instance = std::move(instance);
   const auto taille = toolkit::WidgetMetrics().size(t.instance.famille);
   t.zone = gtk_drawing_area_new();
@@ -548,6 +549,22 @@ void Planche::deposer(std::uint64_t numero, const Tuile& cible, bool apres) {
 void Planche::supprimer(Tuile& tuile) {
   const auto i = position(tuile);
   tuile.editeur.reset();
+  // Nothing of GTK's may reach the tile once it is gone, even should something still hold its
+  // widgets: no drawing, no controller, no action.
+  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(tuile.zone), nullptr, nullptr, nullptr);
+  for (auto* widget : {tuile.zone, tuile.cadre}) {
+    GListModel* observes = gtk_widget_observe_controllers(widget);
+    std::vector<GtkEventController*> controleurs;
+    for (guint n = 0; n < g_list_model_get_n_items(observes); ++n) {
+      controleurs.push_back(GTK_EVENT_CONTROLLER(g_list_model_get_item(observes, n)));
+    }
+    g_object_unref(observes);
+    for (auto* controleur : controleurs) {
+      gtk_widget_remove_controller(widget, controleur);
+      g_object_unref(controleur);
+    }
+  }
+  gtk_widget_insert_action_group(tuile.cadre, "tuile", nullptr);
   gtk_flow_box_remove(GTK_FLOW_BOX(rangs_), tuile.cadre);
   tuiles_.erase(tuiles_.begin() + static_cast<std::ptrdiff_t>(i));
   changement();
@@ -559,44 +576,52 @@ void Planche::ouvrirGalerie() {
   if (!galerie_) {
     galerie_ = std::make_unique<Galerie>(
         GTK_WINDOW(fenetre_), catalogue_, service_, peintre_,
-        Galerie::Actions{
-            [this] { return apparence_->actuelle(); },
-            [this](const Offre& offre, host::WidgetFamily famille) { ajouter(offre, famille); },
-            [this] { galerie_.reset(); }});
+        Galerie::Actions{[this] { return apparence_->actuelle(); },
+                         [this](const Offre& offre, host::WidgetFamily famille) {
+                           return ajouter(offre, famille);
+                         },
+                         [this] { galerie_.reset(); }});
   }
   galerie_->presenter();
 }
 
-void Planche::ajouter(const Offre& offre, host::WidgetFamily famille) {
+std::optional<std::string> Planche::ajouter(const Offre& choisie, host::WidgetFamily famille) {
   if (tuiles_.size() + enAjout_ >= instancesAuPlus) {
-    return avis("Ce bureau tient au plus " + std::to_string(instancesAuPlus) +
-                " widgets : retirez-en un avant d’en ajouter un autre.");
+    return "Ce bureau tient au plus " + std::to_string(instancesAuPlus) +
+           " widgets : retirez-en un avant d’en ajouter un autre.";
   }
-  Instance instance{offre.kind, famille, std::nullopt, std::nullopt};
-  if (!offre.intention) {
-    auto& t = creerTuile(std::move(instance), tuiles_.size());
+  // The board's own copy of the offer, which outlives the gallery.
+  const auto offre = std::find_if(catalogue_.begin(), catalogue_.end(),
+                                  [&](const Offre& o) { return o.kind == choisie.kind; });
+  if (offre == catalogue_.end()) return std::nullopt;
+  Instance instance{offre->kind, famille, std::nullopt, std::nullopt};
+  const auto placer = [this, &offre = *offre](Instance pret) {
+    auto& t = creerTuile(std::move(pret), offre, tuiles_.size());
     changement();
     agrandir();
-    return demander(t);
+    demander(t);
+  };
+  if (!offre->intention) {
+    placer(std::move(instance));
+    return std::nullopt;
   }
   // A configurable widget comes with the catalogue's default choice, as the editor would
   // propose it; with none, the widget asks to be configured.
   ++enAjout_;
-  service_.demander({{"requete", "choix"}, {"kind", offre.kind}},
-                    [this, instance = std::move(instance)](Reponse reponse) mutable {
+  service_.demander({{"requete", "choix"}, {"kind", offre->kind}},
+                    [this, placer, instance = std::move(instance)](Reponse reponse) mutable {
                       --enAjout_;
                       if (!fenetre_) return;
                       if (const auto* json = std::get_if<nlohmann::ordered_json>(&reponse)) {
-                        if (const auto lu = lireChoix(*json); lu && lu->defaut) {
+                        if (const auto lu = lireChoix(*json);
+                            lu && lu->defaut && stockable(*lu->defaut)) {
                           instance.choix = lu->defaut->id;
                           instance.titre = lu->defaut->titre;
                         }
                       }
-                      auto& t = creerTuile(std::move(instance), tuiles_.size());
-                      changement();
-                      agrandir();
-                      demander(t);
+                      placer(std::move(instance));
                     });
+  return std::nullopt;
 }
 
 // A board that grew past its window grows the window, as far as the screen allows; the user's
@@ -760,6 +785,7 @@ void Planche::fichierChange() {
         auto* planche = static_cast<Planche*>(moi);
         planche->attenteFichier_ = 0;
         for (auto& tuile : planche->tuiles_) planche->demander(*tuile);
+        if (planche->galerie_) planche->galerie_->actualiser();
         planche->planifier();
         return G_SOURCE_REMOVE;
       },

@@ -74,10 +74,12 @@ class Planche {
   void ouvrirGalerie();
 
  private:
-  Tuile& creerTuile(Instance instance, std::size_t position);
+  // `offre`: the catalogue's, which the board keeps.
+  Tuile& creerTuile(Instance instance, const Offre& offre, std::size_t position);
   Tuile* tuile(std::uint64_t numero);
   std::size_t position(const Tuile& tuile) const;
-  void ajouter(const Offre& offre, host::WidgetFamily famille);
+  // Adds the widget at the end, or says why it cannot.
+  std::optional<std::string> ajouter(const Offre& offre, host::WidgetFamily famille);
   void choisir(std::uint64_t numero, const Choix& choix);
   void changement();
   void agrandir();

@@ -22,37 +22,45 @@ std::string cite(const fs::path& chemin) {
 // Writes into a fresh file of the folder `dossier`, then renames it to `nom`.
 void ecrireDansDossier(int dossier, const fs::path& chemin, const std::string& nom,
                        std::string_view octets) {
-  const auto echec = [&] {
+  if (!ecrireDans(dossier, nom, octets, {})) {
     throw Impossible{"Le fichier " + cite(chemin) + " ne peut pas être écrit."};
-  };
+  }
+}
+
+}  // namespace
+
+bool ecrireDans(int dossier, const std::string& nom, std::string_view octets, Ecriture ecriture) {
   std::random_device hasard;
   std::string provisoire;
   int fd = -1;
   for (int essai = 0; fd < 0 && essai < 16; ++essai) {
     provisoire = "." + nom + "." + std::to_string(hasard()) + ".part";
     fd = openat(dossier, provisoire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                0644);
+                ecriture.mode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) echec();
+  if (fd < 0) return false;
   bool ecrit = true;
-  while (!octets.empty()) {
+  while (ecrit && !octets.empty()) {
     const auto n = ::write(fd, octets.data(), octets.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ecrit = false;
-      break;
+    } else {
+      octets.remove_prefix(static_cast<std::size_t>(n));
     }
-    octets.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (::close(fd) != 0) ecrit = false;
+  if (ecriture.durable) ecrit = ecrit && fsync(fd) == 0;
+  ecrit = ::close(fd) == 0 && ecrit;
   if (!ecrit || renameat(dossier, provisoire.c_str(), dossier, nom.c_str()) != 0) {
     unlinkat(dossier, provisoire.c_str(), 0);
-    echec();
+    return false;
   }
+  // The file is in place; some file systems cannot sync a folder, and the rename is then as
+  // durable as they make it.
+  if (ecriture.durable) fsync(dossier);
+  return true;
 }
-
-}  // namespace
 
 Dossier::Dossier(const fs::path& chemin, bool nouveau) : chemin_(chemin) {
   if (chemin.empty()) throw Impossible{"Donnez un dossier où écrire."};

@@ -2,8 +2,8 @@
 
 // Files the host writes for the user (pictures, the gallery page): each written whole into a new
 // file of the same folder, then renamed over its name, so that nobody sees half a file and a link
-// planted under that name is replaced, never followed. Every failure throws `Impossible` with its
-// French sentence.
+// planted under that name is replaced, never followed. `Dossier` and `ecrireFichier` throw
+// `Impossible` with the French sentence of a failure; `ecrireDans` says whether it wrote.
 
 #include <filesystem>
 #include <string>
@@ -32,5 +32,16 @@ class Dossier {
 
 // `fichier` written into its folder, which must exist.
 void ecrireFichier(const std::filesystem::path& fichier, std::string_view octets);
+
+// How a file is written: its mode (before the umask), and whether it must survive a crash, the
+// file synced before its rename and the folder after.
+struct Ecriture {
+  unsigned mode = 0644;
+  bool durable = false;
+};
+
+// `octets` into a fresh file of the open folder `dossier`, renamed over `nom` (a plain name):
+// whether it was written. Nothing is left behind when it was not.
+bool ecrireDans(int dossier, const std::string& nom, std::string_view octets, Ecriture ecriture);
 
 }  // namespace plateforme

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "bureau/enregistrement.hpp"
 #include "tests/bureau/bureau.hpp"
 #include "toolkit/widget_metrics.hpp"
 
@@ -36,7 +38,10 @@ class Arrangement : public Bureau {
     const int x =
         x_ + margePlanche + rang * (static_cast<int>(mesures_.medium.width) + ecartPlanche) + 60;
     const int y = y_ + margePlanche + 60;
+    const auto sousLeMenu = [&] { return ecran_->capture(x + 20, y + 10, 60, 40).rgba; };
+    const auto avant = sousLeMenu();
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"}, fenetre_);
+    ASSERT_TRUE(test::attendre([&] { return sousLeMenu() != avant; })) << "no menu";
     xdotool({"mousemove", std::to_string(x + 40),
              std::to_string(y + 19 + 30 * ligne + 13 * separateurs), "click", "1"});
   }
@@ -86,11 +91,11 @@ TEST_F(Arrangement, LaGalerieAjouteChaqueWidgetDansChaqueTaille) {
   const auto vu = [&] {
     xdotool({"windowsize", fenetre_, "1300", "1800"});
     toolkit::Pixels image;
-    test::attendre([&] {
+    EXPECT_TRUE(test::attendre([&] {
       const auto avant = image;
       image = ecran_->capture(x_, y_, 1300, 1800);
       return !avant.rgba.empty() && avant.rgba == image.rgba;
-    });
+    })) << "the board never settled";
     return image;
   };
   const auto avant = vu();
@@ -103,27 +108,34 @@ TEST_F(Arrangement, LaGalerieAjouteChaqueWidgetDansChaqueTaille) {
 // The editor lists the catalogue by its titles, the stored choice or the default selected:
 // Return alone keeps it, each arrow goes one title further in the catalogue's order.
 TEST_F(Arrangement, L_EditeurProposeLeCatalogueEtGardeLeChoix) {
+  const char* perdu = R"({"id": "disparu", "titre": "Ancien espace"})";
   const struct {
     const char* kind;
     const char* famille;
-    std::optional<std::string> stocke;   // the "choix" stored before
-    std::size_t fleches;                 // Down pressed in the list
-    std::optional<std::string> attendu;  // the choice stored after; absent: the catalogue's nth
+    const char* stocke;               // the "choix" stored before, if any
+    std::size_t fleches;              // Down pressed in the list
+    std::optional<std::size_t> rang;  // the catalogue's entry stored after; absent: "disparu"
   } cas[] = {
-      {"CRMEspace", "systemMedium", std::nullopt, 0, std::nullopt},
-      {"CRMEspace", "systemMedium", std::nullopt, 2, std::nullopt},
-      {"CRMChiffre", "systemSmall", std::nullopt, 3, std::nullopt},
-      // A choice the snapshot lost is kept, selected first, and the view says it is gone.
-      {"CRMEspace", "systemMedium", R"({"id": "disparu", "titre": "Ancien espace"})", 0, "disparu"},
+      {"CRMEspace", "systemMedium", nullptr, 0, 0},
+      {"CRMEspace", "systemMedium", nullptr, 2, 2},
+      {"CRMChiffre", "systemSmall", nullptr, 3, 3},
+      // A choice the snapshot lost is kept, first and selected, and the view says it is gone.
+      {"CRMEspace", "systemMedium", perdu, 0, std::nullopt},
+      {"CRMEspace", "systemMedium", perdu, 1, 0},
   };
   for (const auto& c : cas) {
-    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.fleches));
+    SCOPED_TRACE(std::string(c.kind) + (c.stocke ? " perdu " : " ") + std::to_string(c.fleches));
     const auto catalogue = hote({"choix", c.kind})["choix"];
-    const auto choix = c.attendu.value_or(catalogue[c.fleches]["id"].get<std::string>());
+    const auto choix = c.rang ? catalogue[*c.rang]["id"].get<std::string>() : "disparu";
+    const auto famille = std::string(c.famille) == "systemSmall" ? "small" : "medium";
     enregistrer(std::string(R"({"version": 1, "widgets": [{"kind": ")") + c.kind +
-                R"(", "famille": ")" + c.famille + "\"" +
-                (c.stocke ? ", \"choix\": " + *c.stocke : "") + "}]}");
+                R"(", "famille": ")" + c.famille + R"(")" +
+                (c.stocke ? std::string(R"(, "choix": )") + c.stocke : "") + "}]}");
     demarrer({});
+    if (c.stocke) {
+      const auto message = rendu(c.kind, famille, "clair", "disparu");
+      EXPECT_TRUE(test::attendre([&] { return montre(message); })) << dernierEcart_;
+    }
     menu(0, 0);  // "Modifier le widget"
     const auto editeur = fenetre("Modifier le widget");
     ASSERT_FALSE(editeur.empty());
@@ -131,11 +143,11 @@ TEST_F(Arrangement, L_EditeurProposeLeCatalogueEtGardeLeChoix) {
     for (std::size_t i = 0; i < c.fleches; ++i) touches.push_back("Down");
     touches.push_back("Return");
     xdotool(touches, editeur);
+    ASSERT_TRUE(test::attendre([&] { return fenetre("Modifier le widget", false).empty(); }));
 
     const auto attendu = std::string(c.kind) + ":" + c.famille + ":" + choix;
     EXPECT_TRUE(test::attendre([&] { return tableauEnregistre() == std::vector{attendu}; }))
         << testing::PrintToString(tableauEnregistre());
-    const auto famille = std::string(c.famille) == "systemSmall" ? "small" : "medium";
     const auto image = rendu(c.kind, famille, "clair", choix);
     EXPECT_TRUE(test::attendre([&] { return montre(image); })) << dernierEcart_;
     redemarrer();
@@ -182,6 +194,37 @@ TEST_F(Arrangement, LeMenuEtLeGlisserDeplacentEtSupprimentLesWidgets) {
   redemarrer();
   EXPECT_TRUE(test::attendre([&] { return montre(rendu("CRMEspaces", "medium")); }))
       << dernierEcart_;
+}
+
+// A full board says so in the gallery, where the user is, and stores nothing more.
+TEST_F(Arrangement, UnBureauPleinNeGranditPlus) {
+  Json plein = {{"version", 1}, {"widgets", Json::array()}};
+  for (std::size_t i = 0; i < instancesAuPlus; ++i) {
+    plein["widgets"].push_back({{"kind", "CRMAlertes"}, {"famille", "systemMedium"}});
+  }
+  enregistrer(plein.dump());
+  demarrer({});
+  xdotool({"key", "ctrl+n"}, fenetre_);
+  const auto galerie = fenetre("Ajouter des widgets");
+  ASSERT_FALSE(galerie.empty());
+  const auto geometrie =
+      plateforme::executer({"xdotool", "getwindowgeometry", "--shell", galerie}, "");
+  ASSERT_TRUE(geometrie);
+  int x = 0, y = 0;
+  std::istringstream lignes(geometrie->sortie);
+  for (std::string ligne; std::getline(lignes, ligne);) {
+    if (ligne.rfind("X=", 0) == 0) x = std::stoi(ligne.substr(2));
+    if (ligne.rfind("Y=", 0) == 0) y = std::stoi(ligne.substr(2));
+  }
+  const auto avant = ecran_->capture(x, y, 200, 20);
+  xdotool({"key", "Return"}, galerie);
+  // The sentence shows above the previews, in the notice's colour.
+  EXPECT_TRUE(test::attendre([&] {
+    return ecran_->capture(x + 2, y + 2, 1, 1).rgba ==
+           std::vector<std::uint8_t>{0xff, 0xf4, 0xd6, 0xff};
+  }));
+  EXPECT_NE(ecran_->capture(x, y, 200, 20).rgba, avant.rgba);
+  EXPECT_EQ(tableauEnregistre().size(), instancesAuPlus);
 }
 
 // A stored board the board cannot read is never lost nor overwritten: it is set aside with its

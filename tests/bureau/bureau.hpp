@@ -87,11 +87,13 @@ class Bureau : public testing::Test {
     }
   }
 
-  // The X window whose title is exactly `titre`, once it shows; empty when none comes.
-  static std::string fenetre(const std::string& titre) {
-    const auto trouvee = plateforme::executer({"timeout", "20", "xdotool", "search", "--sync",
-                                               "--onlyvisible", "--name", "^" + titre + "$"},
-                                              "");
+  // The X window whose title is exactly `titre`, once it shows (or now, without `attendre`);
+  // empty when there is none.
+  static std::string fenetre(const std::string& titre, bool attendre = true) {
+    std::vector<std::string> commande{"timeout",       "20",     "xdotool",        "search",
+                                      "--onlyvisible", "--name", "^" + titre + "$"};
+    if (attendre) commande.insert(commande.begin() + 4, "--sync");
+    const auto trouvee = plateforme::executer(commande, "");
     if (!trouvee || trouvee->code != 0) return {};
     return trouvee->sortie.substr(0, trouvee->sortie.find('\n'));
   }

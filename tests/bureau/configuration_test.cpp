@@ -51,6 +51,11 @@ TEST(Configuration, LaListeEstCelleDuCatalogueAvecLeChoixOuLeDefautSelectionne) 
        espace("facturation"),
        {"facturation (disparu)", "Vue d'ensemble", "SAV", "Installation › Poses"},
        0},
+      {"or an empty one",
+       catalogue,
+       espace("facturation", ""),
+       {"facturation (disparu)", "Vue d'ensemble", "SAV", "Installation › Poses"},
+       0},
       {"a default that is not first",
        {{ensemble, sav}, sav},
        espace(std::nullopt),
@@ -81,11 +86,13 @@ TEST(Configuration, LaListeEstCelleDuCatalogueAvecLeChoixOuLeDefautSelectionne) 
   // The lost choice stays exactly as stored.
   const auto perdu = proposer(catalogue, espace("facturation", "Facturation"));
   EXPECT_EQ(perdu.lignes.front().choix, (Choix{"facturation", "Facturation"}));
-  // An entry too long to be stored is shown, not offered.
+  // An entry the board could not keep is shown, not offered.
   const Choix immense{std::string(choixAuPlus + 1, 'x'), "Immense"};
-  const auto p = proposer({{sav, immense}, sav}, espace(std::nullopt));
+  const Choix sansId{"", "Sans code"};
+  const auto p = proposer({{sav, immense, sansId}, sav}, espace(std::nullopt));
   EXPECT_TRUE(p.lignes[0].choisissable);
   EXPECT_FALSE(p.lignes[1].choisissable);
+  EXPECT_FALSE(p.lignes[2].choisissable);
 }
 
 TEST(Configuration, LaReponseEstLueStrictement) {

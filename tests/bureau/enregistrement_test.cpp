@@ -66,15 +66,20 @@ const Instance alertes{"CRMAlertes", WidgetFamily::systemLarge, std::nullopt, st
 TEST(Enregistrement, LeCheminSuitLaRegleXDG) {
   const struct {
     const char* xdg;
-    fs::path attendu;
+    fs::path maison;
+    std::optional<fs::path> attendu;
   } cas[] = {
-      {"/xdg/config", "/xdg/config/bureau-widgets/tableau.json"},
-      {"xdg/relatif", "/maison/.config/bureau-widgets/tableau.json"},
-      {"", "/maison/.config/bureau-widgets/tableau.json"},
-      {nullptr, "/maison/.config/bureau-widgets/tableau.json"},
+      {"/xdg/config", "/maison", "/xdg/config/bureau-widgets/tableau.json"},
+      {"xdg/relatif", "/maison", "/maison/.config/bureau-widgets/tableau.json"},
+      {"", "/maison", "/maison/.config/bureau-widgets/tableau.json"},
+      {nullptr, "/maison", "/maison/.config/bureau-widgets/tableau.json"},
+      {"/xdg/config", "", "/xdg/config/bureau-widgets/tableau.json"},
+      // Without an absolute folder, the board would be written wherever it was started.
+      {nullptr, "", std::nullopt},
+      {"", "maison/relative", std::nullopt},
   };
   for (const auto& c : cas)
-    EXPECT_EQ(cheminTableau(c.xdg, "/maison"), c.attendu) << (c.xdg ? c.xdg : "(absente)");
+    EXPECT_EQ(cheminTableau(c.xdg, c.maison), c.attendu) << (c.xdg ? c.xdg : "(absente)");
 }
 
 TEST(Enregistrement, LeTexteSeLitAL_Oeil) {

@@ -1,0 +1,38 @@
+#include "bureau/dialogue.hpp"
+
+#include <gtk/gtk.h>
+
+namespace bureau {
+
+GtkWidget* nouveauDialogue(GtkWindow* planche, const char* titre) {
+  GtkWidget* fenetre = gtk_window_new();
+  gtk_window_set_title(GTK_WINDOW(fenetre), titre);
+  gtk_window_set_transient_for(GTK_WINDOW(fenetre), planche);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(fenetre), TRUE);
+  auto* raccourcis = gtk_shortcut_controller_new();
+  gtk_shortcut_controller_add_shortcut(
+      GTK_SHORTCUT_CONTROLLER(raccourcis),
+      gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
+                       gtk_named_action_new("window.close")));
+  gtk_widget_add_controller(fenetre, raccourcis);
+  return fenetre;
+}
+
+GtkWidget* etiquette(const std::string& texte, Style style) {
+  GtkWidget* label = gtk_label_new(texte.c_str());
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  if (style == Style::titre) {
+    PangoAttrList* attributs = pango_attr_list_new();
+    pango_attr_list_insert(attributs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_attr_list_insert(attributs, pango_attr_scale_new(1.2));
+    gtk_label_set_attributes(GTK_LABEL(label), attributs);
+    pango_attr_list_unref(attributs);
+  } else if (style == Style::discret) {
+    gtk_widget_add_css_class(label, "dim-label");
+  }
+  return label;
+}
+
+}  // namespace bureau

@@ -1,0 +1,20 @@
+#pragma once
+
+// What the board's own windows (the gallery, the editor) share: above the board and gone with
+// it, closed by Escape as a dialog is, and texts shown as they are.
+
+#include <string>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+
+namespace bureau {
+
+GtkWidget* nouveauDialogue(GtkWindow* planche, const char* titre);
+
+enum class Style { titre, texte, discret };
+// A label of `texte`, never read as markup (texts come from the extension and the snapshot),
+// wrapped, aligned left.
+GtkWidget* etiquette(const std::string& texte, Style style = Style::texte);
+
+}  // namespace bureau
