@@ -168,7 +168,13 @@ TEST_F(Arrangement, LeMenuEtLeGlisserDeplacentEtSupprimentLesWidgets) {
                                                            "CRMProgramme:systemMedium",
                                                            "CRMEspaces:systemMedium"};
   })) << testing::PrintToString(tableauEnregistre());
-  menu(1, 0);     // "Déplacer avant"
+  // Each change is waited for: the next menu is opened on the board it leaves.
+  menu(1, 0);  // "Déplacer avant"
+  EXPECT_TRUE(test::attendre([&] {
+    return tableauEnregistre() == std::vector<std::string>{"CRMProgramme:systemMedium",
+                                                           "CRMAlertes:systemMedium",
+                                                           "CRMEspaces:systemMedium"};
+  })) << testing::PrintToString(tableauEnregistre());
   menu(0, 2, 1);  // "Supprimer le widget"
   EXPECT_TRUE(test::attendre([&] {
     return tableauEnregistre() ==
