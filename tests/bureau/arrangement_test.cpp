@@ -38,18 +38,10 @@ class Arrangement : public Bureau {
     const int x =
         x_ + margePlanche + rang * (static_cast<int>(mesures_.medium.width) + ecartPlanche) + 60;
     const int y = y_ + margePlanche + 60;
-    // The widget drawn first (the board's background no longer shows there), so that only the
-    // menu changes what is under it.
-    const auto fondDuBureau = test::fond(fondClair);
-    ASSERT_TRUE(test::attendre([&] {
-      const auto pixel = ecran_->capture(x, y, 1, 1).rgba;
-      return pixel.size() == 4 && (pixel[0] != fondDuBureau[0] || pixel[1] != fondDuBureau[1] ||
-                                   pixel[2] != fondDuBureau[2]);
-    })) << "widget not drawn";
-    const auto sousLeMenu = [&] { return ecran_->capture(x + 20, y + 10, 60, 40).rgba; };
-    const auto avant = sousLeMenu();
+    // The menu's entries are clicked once its window shows, not before.
+    const auto avant = ecran_->fenetresVisibles();
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"}, fenetre_);
-    ASSERT_TRUE(test::attendre([&] { return sousLeMenu() != avant; })) << "no menu";
+    ASSERT_TRUE(test::attendre([&] { return ecran_->fenetresVisibles() > avant; })) << "no menu";
     xdotool({"mousemove", std::to_string(x + 40),
              std::to_string(y + 19 + 30 * ligne + 13 * separateurs), "click", "1"});
   }

@@ -57,6 +57,28 @@ class Ecran {
   Ecran(const Ecran&) = delete;
   Ecran& operator=(const Ecran&) = delete;
 
+  // How many windows show on the screen, a menu's own included (GTK opens each in a window of
+  // its own, with no title to find it by).
+  std::size_t fenetresVisibles() const {
+    Window racine = 0, parent = 0;
+    Window* enfants = nullptr;
+    unsigned nombre = 0;
+    if (!XQueryTree(affichage_, DefaultRootWindow(affichage_), &racine, &parent, &enfants,
+                    &nombre)) {
+      return 0;
+    }
+    std::size_t visibles = 0;
+    for (unsigned i = 0; i < nombre; ++i) {
+      XWindowAttributes attributs;
+      if (XGetWindowAttributes(affichage_, enfants[i], &attributs) &&
+          attributs.map_state == IsViewable) {
+        ++visibles;
+      }
+    }
+    if (enfants) XFree(enfants);
+    return visibles;
+  }
+
   // The screen's pixels in that rectangle, opaque.
   toolkit::Pixels capture(int x, int y, int largeur, int hauteur) const {
     toolkit::Pixels pixels{largeur, hauteur, {}};
