@@ -1,12 +1,16 @@
 #include "platform/bac_a_sable.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/magic.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,10 +82,9 @@ struct Identite {
   gid_t gid;
 };
 
-// Who the program is inside: the host's own user, or "nobody" for a host run as root. bwrap
-// itself stays root then, to reach root's folders; what keeps the program from root's powers is
-// that it holds no capability, cannot make a user namespace to regain one, and sees every file
-// system read-only, /proc included (kernel settings are writable by root's user id alone).
+// Who the program is: the host's own user, or "nobody" for a host run as root, inside the sandbox
+// and outside it alike, so that nothing in the sandbox is root outside (which would own the
+// device nodes and kernel settings it sees, and escape the per-user limits).
 Identite identiteDansLeBac() {
   std::vector<char> tampon(16384);
   passwd trouvee{};
@@ -183,6 +186,10 @@ Descripteur dossierMontable(const fs::path& dossier) {
 
 }  // namespace
 
+uid_t uidDuProgramme() {
+  return identiteDansLeBac().uid;
+}
+
 Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& commande) {
   // Where the system will look: the folder of the snapshot file, under the user's home.
   const auto dossierDonne = crm::Partage::fichier().parent_path();
@@ -202,6 +209,10 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
                      "un dossier vide, ce qui cacherait tout le système."};
   }
 
+  // A root host starts bwrap as the program's unprivileged user, which cannot reach root's
+  // folders: what bwrap binds from the host is first bound, by descriptor, into a relay folder
+  // of the command's own (`Commande::relais`).
+  bool root = false;
   Commande lancement;
   lancement.arguments = {"bwrap",         "--unshare-all", "--die-with-parent",
                          "--new-session", "--cap-drop",    "ALL"};
@@ -219,6 +230,9 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
                        "pas contenir."};
     }
     const auto identite = identiteDansLeBac();
+    root = geteuid() == 0;
+    lancement.environnement = std::vector<std::string>{};
+    if (root) lancement.compte = Compte{identite.uid, identite.gid};
     bwrap.insert(bwrap.end(),
                  {"--unshare-user", "--disable-userns", "--uid", std::to_string(identite.uid),
                   "--gid", std::to_string(identite.gid)});
@@ -235,18 +249,35 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
   if (bac.strict) bwrap.insert(bwrap.end(), {"--remount-ro", "/proc"});
   bwrap.insert(bwrap.end(), {"--tmpfs", maison.string()});
   if (bac.dossierPartage) {
-    bwrap.insert(bwrap.end(),
-                 {bac.partageEnEcriture ? "--bind-fd" : "--ro-bind-fd",
-                  transmettre(dossierMontable(*bac.dossierPartage)), partage.string()});
+    auto dossier = dossierMontable(*bac.dossierPartage);
+    if (root) {
+      lancement.relais.push_back({std::move(dossier), "partage"});
+      bwrap.insert(bwrap.end(), {bac.partageEnEcriture ? "--bind" : "--ro-bind",
+                                 std::string(dossierRelais) + "/partage", partage.string()});
+    } else {
+      bwrap.insert(bwrap.end(), {bac.partageEnEcriture ? "--bind-fd" : "--ro-bind-fd",
+                                 transmettre(std::move(dossier)), partage.string()});
+    }
   }
-  // The program, bound after the empty folders so that a build under /tmp or under the home
-  // stays visible; a test also keeps the folder it runs in.
+  // The program, bound after the empty folders; by its descriptor, so that the sandbox's user
+  // need not reach the folder it was built or installed in. A test also keeps the folder it runs
+  // in.
+  auto lancee = commande;
   if (bac.strict) {
-    if (!fs::is_regular_file(bac.programme, erreur)) {
+    Descripteur programme{open(bac.programme.c_str(), O_PATH | O_CLOEXEC)};
+    struct stat etat {};
+    if (!programme || fstat(programme.fd(), &etat) != 0 || !S_ISREG(etat.st_mode)) {
       throw Impossible{"L’extension est introuvable : " + entreGuillemets(bac.programme) +
                        " n’est pas un fichier."};
     }
-    bwrap.insert(bwrap.end(), {"--ro-bind", bac.programme.string(), bac.programme.string()});
+    const auto dedans = (fs::path(dossierDuProgramme) / bac.programme.filename()).string();
+    if (root) {
+      lancement.relais.push_back({std::move(programme), "programme"});
+      bwrap.insert(bwrap.end(), {"--ro-bind", std::string(dossierRelais) + "/programme", dedans});
+    } else {
+      bwrap.insert(bwrap.end(), {"--ro-bind-fd", transmettre(std::move(programme)), dedans});
+    }
+    if (!lancee.empty() && lancee.front() == bac.programme.string()) lancee.front() = dedans;
   } else if (!commande.empty()) {
     const auto dossierProgramme = fs::absolute(commande.front(), erreur).parent_path().string();
     const auto courant = fs::current_path(erreur).string();
@@ -264,8 +295,30 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
     bwrap.insert(bwrap.end(),
                  {"--remount-ro", maison.string(), "--remount-ro", "/dev", "--remount-ro", "/"});
   }
-  bwrap.push_back("--");
-  bwrap.insert(bwrap.end(), commande.begin(), commande.end());
+  if (!bac.strict) {
+    bwrap.push_back("--");
+    bwrap.insert(bwrap.end(), commande.begin(), commande.end());
+    return lancement;
+  }
+
+  // bwrap's options from a descriptor: the sandbox's first process is a copy of bwrap, and its
+  // command line is readable inside; what follows is the command, with the sandbox's own paths.
+  std::string suite;
+  for (auto argument = bwrap.begin() + 1; argument != bwrap.end(); ++argument) {
+    if (argument->find('\0') != std::string::npos) {
+      throw Impossible{"Un argument du bac à sable contient un caractère nul."};
+    }
+    suite += *argument;
+    suite += '\0';
+  }
+  Descripteur arguments{memfd_create("arguments-bwrap", MFD_CLOEXEC)};
+  if (!arguments ||
+      write(arguments.fd(), suite.data(), suite.size()) != static_cast<ssize_t>(suite.size()) ||
+      lseek(arguments.fd(), 0, SEEK_SET) != 0) {
+    throw Impossible{"Impossible de préparer les arguments du bac à sable."};
+  }
+  bwrap = {"bwrap", "--args", transmettre(std::move(arguments)), "--"};
+  bwrap.insert(bwrap.end(), lancee.begin(), lancee.end());
   return lancement;
 }
 
@@ -274,8 +327,9 @@ namespace {
 // In the child, between fork and exec: only system calls. The command starts with default
 // signal dispositions and an empty mask (whatever the host's launcher set), with only the
 // descriptors meant for it, within its limits.
-[[noreturn]] void demarrer(const Commande& commande, const std::vector<char*>& argv, pid_t parent,
-                           int echec, const std::array<int, 3>& standard) {
+[[noreturn]] void demarrer(const Commande& commande, const std::vector<char*>& argv,
+                           char* const* envp, pid_t parent, int echec,
+                           const std::array<int, 3>& standard) {
   struct sigaction defaut {};
   defaut.sa_handler = SIG_DFL;
   for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &defaut, nullptr);
@@ -289,13 +343,48 @@ namespace {
   }
   pret = pret && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0;
   for (const auto& fd : commande.transmis) pret = pret && fcntl(fd.fd(), F_SETFD, 0) == 0;
+  for (const auto& groupe : commande.groupes) pret = pret && write(groupe.fd(), "0", 1) == 1;
+  if (!commande.relais.empty()) {
+    // Copies of the host's mounts, detached, then attached in a mount namespace of the
+    // command's own, so that the host's stay as they are.
+    std::array<int, 4> arbres{-1, -1, -1, -1};
+    pret = pret && commande.relais.size() <= arbres.size();
+    for (std::size_t i = 0; pret && i < commande.relais.size(); ++i) {
+      arbres[i] = open_tree(commande.relais[i].source.fd(), "",
+                            OPEN_TREE_CLONE | OPEN_TREE_CLOEXEC | AT_EMPTY_PATH | AT_RECURSIVE);
+      pret = arbres[i] >= 0;
+    }
+    pret = pret && unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("relais", dossierRelais, "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                 "mode=0755,size=64k") == 0;
+    for (std::size_t i = 0; pret && i < commande.relais.size(); ++i) {
+      char cible[256];
+      snprintf(cible, sizeof cible, "%s/%s", dossierRelais, commande.relais[i].nom.c_str());
+      struct stat etat {};
+      pret = fstat(arbres[i], &etat) == 0;
+      if (pret && S_ISDIR(etat.st_mode)) {
+        pret = mkdir(cible, 0755) == 0;
+      } else if (pret) {
+        const int fichier = open(cible, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        pret = fichier >= 0 && close(fichier) == 0;
+      }
+      pret = pret && move_mount(arbres[i], "", AT_FDCWD, cible, MOVE_MOUNT_F_EMPTY_PATH) == 0;
+    }
+  }
   for (const auto& [ressource, souple, dure] : commande.limites) {
     const rlimit limite{souple, dure};
     pret = pret && setrlimit(ressource, &limite) == 0;
   }
+  if (commande.compte) {
+    const auto [uid, gid] = *commande.compte;
+    pret = pret && setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0 &&
+           setresuid(uid, uid, uid) == 0;
+  }
   // Killed with its parent, so that no sandbox outlives whoever started it.
   pret = pret && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent;
-  if (pret) execvp(argv[0], argv.data());
+  if (pret && envp) execvpe(argv[0], argv.data(), envp);
+  if (pret && !envp) execvp(argv[0], argv.data());
   const char octet = 1;
   [[maybe_unused]] const auto ecrit = write(echec, &octet, 1);
   _exit(127);
@@ -308,6 +397,12 @@ std::optional<Processus> lancer(Commande commande, bool capture) {
   for (const auto& argument : commande.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  if (commande.environnement) {
+    for (const auto& variable : *commande.environnement)
+      envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+  }
 
   // The child writes to `echec` only if it cannot start the command; a successful exec closes
   // it, so that a command's own exit code is never mistaken for a failure to start.
@@ -327,7 +422,10 @@ std::optional<Processus> lancer(Commande commande, bool capture) {
   const pid_t parent = getpid();
   const pid_t enfant = fork();
   if (enfant < 0) return std::nullopt;
-  if (enfant == 0) demarrer(commande, argv, parent, echecEcrit.fd(), {in[0], out[1], err[1]});
+  if (enfant == 0) {
+    demarrer(commande, argv, commande.environnement ? envp.data() : nullptr, parent,
+             echecEcrit.fd(), {in[0], out[1], err[1]});
+  }
   echecEcrit = Descripteur{};
   commande.transmis.clear();
 
@@ -360,7 +458,9 @@ bool lance(std::string_view statut) {
 
 std::optional<Resultat> executer(const std::vector<std::string>& arguments,
                                  const std::optional<std::string>& entree) {
-  return executer(Commande{arguments, {}, {}, Descripteur{}}, entree);
+  Commande commande;
+  commande.arguments = arguments;
+  return executer(std::move(commande), entree);
 }
 
 std::optional<Resultat> executer(Commande commande, const std::optional<std::string>& entree) {

@@ -61,6 +61,21 @@ struct Limite {
   rlim_t dure;
 };
 
+// A user and group id outside any sandbox.
+struct Compte {
+  uid_t uid;
+  gid_t gid;
+};
+
+// A folder or file bound, from its descriptor, under `dossierRelais` before a command starts.
+struct Relais {
+  Descripteur source;
+  std::string nom;
+};
+
+// Where a command's relays are, on a tmpfs of its own mount namespace.
+inline constexpr const char* dossierRelais = "/tmp";
+
 // A command ready to start, once: its arguments, the descriptors handed to it at their own
 // numbers (every other one above 2 is closed), its resource limits, and, for bubblewrap, the
 // read end of its status pipe.
@@ -69,11 +84,26 @@ struct Commande {
   std::vector<Descripteur> transmis;
   std::vector<Limite> limites;
   Descripteur statut;
+  // Its whole environment ("NAME=value"); absent: this process's.
+  std::optional<std::vector<std::string>> environnement;
+  // The identity it takes before it starts, with no supplementary group; absent: this process's.
+  std::optional<Compte> compte;
+  // Bound into a mount namespace of its own before it starts (by root only).
+  std::vector<Relais> relais;
+  // Membership files of control groups (`Groupe::adhesions`) it joins before it starts.
+  std::vector<Descripteur> groupes;
 };
+
+// Where the program runs inside the strict sandbox: a path of the sandbox's own, so that no path
+// of the host's shows there.
+inline constexpr const char* dossierDuProgramme = "/extension";
 
 // The bwrap command that runs `commande` in the sandbox. Throws `Impossible` when the home or the
 // shared folder cannot be used: a home of "/", a folder that is "/", a kernel file system, or
-// that has other file systems mounted below it (bind mounts are recursive).
+// that has other file systems mounted below it (bind mounts are recursive). In the strict form,
+// bwrap starts with an empty environment, its arguments read from a descriptor (so that the
+// sandbox's first process shows none of the host's paths or variables), and the program
+// (`commande`'s first word when it is `bac.programme`) runs from `dossierDuProgramme`.
 Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& commande);
 
 struct Resultat {
@@ -90,6 +120,10 @@ struct Processus {
   pid_t pid = -1;
   Descripteur entree, sortie, erreurs, statut;
 };
+
+// The user id the program runs as, in the sandbox and outside alike: the host's own, or "nobody"
+// for a host run as root.
+uid_t uidDuProgramme();
 
 // Starts a command: it starts with every signal at its default and none blocked, and is killed
 // if this process dies first. Absent when it could not be started.

@@ -1,10 +1,12 @@
 #include "platform/filtre_appels.hpp"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/personality.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +69,61 @@ constexpr int refusees[] = {
     SCMP_SYS(mbind),
     SCMP_SYS(set_mempolicy),
     SCMP_SYS(migrate_pages),
+    // Files' modes, owners, dates and extended attributes: a reader changes none, and device
+    // nodes bound from the host must keep theirs.
+    SCMP_SYS(chmod),
+    SCMP_SYS(fchmod),
+    SCMP_SYS(fchmodat),
+    SCMP_SYS(chown),
+    SCMP_SYS(fchown),
+    SCMP_SYS(lchown),
+    SCMP_SYS(fchownat),
+    SCMP_SYS(utime),
+    SCMP_SYS(utimes),
+    SCMP_SYS(futimesat),
+    SCMP_SYS(utimensat),
+    SCMP_SYS(setxattr),
+    SCMP_SYS(lsetxattr),
+    SCMP_SYS(fsetxattr),
+    SCMP_SYS(removexattr),
+    SCMP_SYS(lremovexattr),
+    SCMP_SYS(fremovexattr),
+    SCMP_SYS(getxattr),
+    SCMP_SYS(lgetxattr),
+    SCMP_SYS(fgetxattr),
+    SCMP_SYS(listxattr),
+    SCMP_SYS(llistxattr),
+    SCMP_SYS(flistxattr),
+    // Memory that is not in the process's address space, so outside its address-space bound,
+    // and kept as long as the host keeps the extension: anonymous files, System V shared memory
+    // and message queues, POSIX message queues.
+    SCMP_SYS(memfd_create),
+    SCMP_SYS(memfd_secret),
+    SCMP_SYS(shmget),
+    SCMP_SYS(shmat),
+    SCMP_SYS(shmctl),
+    SCMP_SYS(shmdt),
+    SCMP_SYS(msgget),
+    SCMP_SYS(msgsnd),
+    SCMP_SYS(msgrcv),
+    SCMP_SYS(msgctl),
+    SCMP_SYS(mq_open),
+    SCMP_SYS(mq_unlink),
+    SCMP_SYS(mq_timedsend),
+    SCMP_SYS(mq_timedreceive),
+    SCMP_SYS(mq_notify),
+    SCMP_SYS(mq_getsetattr),
+    // Kernel quotas counted per user, shared with the user's (or root's) other programs: file
+    // watches, asynchronous I/O contexts (a system-wide count), queued signals.
+    SCMP_SYS(inotify_init),
+    SCMP_SYS(inotify_init1),
+    SCMP_SYS(inotify_add_watch),
+    SCMP_SYS(fanotify_init),
+    SCMP_SYS(fanotify_mark),
+    SCMP_SYS(io_setup),
+    SCMP_SYS(io_submit),
+    SCMP_SYS(rt_sigqueueinfo),
+    SCMP_SYS(rt_tgsigqueueinfo),
 };
 
 // Calls that answer "not there", so that the C library takes its older path.
@@ -77,6 +134,16 @@ constexpr int absentes[] = {
     SCMP_SYS(io_uring_enter),
     SCMP_SYS(io_uring_register),
 };
+
+#if defined(__x86_64__)
+// Calls newer than the filter library, by their x86-64 numbers: the newer forms of chmod and of
+// the extended attributes, and the file attributes, answered "not there" so that the C library
+// falls back to the older calls refused above.
+constexpr int recentes[] = {452 /* fchmodat2 */, 463 /* setxattrat */, 466 /* removexattrat */,
+                            469 /* file_setattr */};
+#else
+constexpr int recentes[] = {-1};
+#endif
 
 // Namespaces clone could make, each refused on its own bit (a time namespace comes only from
 // unshare or clone3, both refused).
@@ -117,6 +184,15 @@ Descripteur filtreAppels() {
   };
   for (const int appel : refusees) regle(SCMP_ACT_ERRNO(EPERM), appel);
   for (const int appel : absentes) regle(SCMP_ACT_ERRNO(ENOSYS), appel);
+  for (const int appel : recentes) regle(SCMP_ACT_ERRNO(ENOSYS), appel);
+
+  // A pipe grown past its default holds kernel memory counted against the user.
+  regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(fcntl), {SCMP_A1(SCMP_CMP_EQ, F_SETPIPE_SZ)});
+  // Limits may be read, never changed: the host set them (only the core file's, whose hard limit
+  // is 0 and which a sanitizer's runtime lowers at start, may be set).
+  regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(prlimit64),
+        {SCMP_A2(SCMP_CMP_NE, 0), SCMP_A1(SCMP_CMP_NE, RLIMIT_CORE)});
+  regle(SCMP_ACT_ERRNO(EPERM), SCMP_SYS(setrlimit), {SCMP_A0(SCMP_CMP_NE, RLIMIT_CORE)});
 
   // Typing into the terminal's input, or its console's own commands: the request number is an
   // int for the kernel, so only its low 32 bits are compared.

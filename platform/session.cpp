@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/affichage.hpp"
@@ -93,6 +95,25 @@ ssize_t ecrireSansSigpipe(int fd, const char* donnees, std::size_t taille) {
   return n;
 }
 
+// Threads of every process of a user, as /proc shows them now.
+long tachesDe(uid_t uid) {
+  long taches = 0;
+  std::error_code erreur;
+  for (const auto& entree : std::filesystem::directory_iterator("/proc", erreur)) {
+    const auto nom = entree.path().filename().string();
+    if (nom.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream statut(entree.path() / "status");
+    bool sien = false;
+    long fils = 0;
+    for (std::string ligne; std::getline(statut, ligne);) {
+      if (ligne.starts_with("Uid:")) sien = std::stol(ligne.substr(4)) == static_cast<long>(uid);
+      if (ligne.starts_with("Threads:")) fils = std::stol(ligne.substr(8));
+    }
+    if (sien) taches += fils;
+  }
+  return taches;
+}
+
 std::string detail(std::string texte) {
   while (!texte.empty() && (texte.back() == '\n' || texte.back() == ' ')) texte.pop_back();
   return texte.empty() ? "." : " : " + affichable(texte) + ".";
@@ -153,7 +174,8 @@ std::optional<std::string> formeRefusee(std::string_view ligne) {
   return std::nullopt;
 }
 
-Session::Session(BacASable bac, Bornes bornes) : bac_(std::move(bac)), bornes_(bornes) {}
+Session::Session(BacASable bac, Bornes bornes)
+    : bac_(std::move(bac)), bornes_(bornes), prochainePause_(bornes.pause) {}
 
 Session::~Session() {
   if (!extension_) return;
@@ -166,17 +188,37 @@ Session::~Session() {
 }
 
 void Session::demarrer() {
+  if (reprise_ && Horloge::now() < *reprise_) {
+    const auto minutes =
+        std::chrono::ceil<std::chrono::minutes>(*reprise_ - Horloge::now()).count();
+    throw EnPause{
+        {"L’extension a dépassé son temps de processeur ; elle ne sera relancée que dans " +
+         std::to_string(minutes) + " min."}};
+  }
   lu_.clear();
   erreurs_.clear();
   statut_.clear();
+  groupe_.reset();
   auto commande = commandeBwrap(bac_, {bac_.programme.string()});
   // Processor time: SIGXCPU at the bound, which says which bound it was, SIGKILL a second later
-  // for an extension that ignores it. No core file: it would be left behind.
+  // for an extension that ignores it. No core file: it would be left behind. Few queued signals:
+  // their quota is its user's, shared with every program of that user.
   commande.limites = {limite(RLIMIT_CPU, bornes_.processeur, bornes_.processeur + 1),
-                      limite(RLIMIT_CORE, 0, 0)};
+                      limite(RLIMIT_CORE, 0, 0), limite(RLIMIT_SIGPENDING, 64, 64),
+                      limite(RLIMIT_MSGQUEUE, 0, 0)};
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   commande.limites.push_back(limite(RLIMIT_AS, bornes_.memoire, bornes_.memoire));
 #endif
+  // Everything it holds, its tasks and its share of the processor, in a group of its own where
+  // the platform offers one; else its tasks alone, counted with its user's.
+  groupe_ = Groupe::creer({bornes_.memoire, bornes_.taches, bornes_.partProcesseur});
+  if (groupe_) {
+    commande.groupes = groupe_->adhesions();
+  } else {
+    const auto deja = tachesDe(uidDuProgramme());
+    const auto taches = static_cast<rlim_t>(deja + bornes_.taches);
+    commande.limites.push_back(limite(RLIMIT_NPROC, taches, taches));
+  }
   extension_ = lancer(std::move(commande), true);
   if (!extension_) {
     throw Impossible{
@@ -248,6 +290,7 @@ void Session::arreter(const std::string& phrase) {
   kill(extension_->pid, SIGKILL);
   attendre(extension_->pid);
   extension_.reset();
+  groupe_.reset();
   throw Impossible{phrase};
 }
 
@@ -262,14 +305,23 @@ Session::Fin Session::fin() {
   const int code = attendre(extension_->pid);
   lireJusquAuBout(extension_->erreurs, erreurs_, erreursGardees, std::chrono::milliseconds{100});
   extension_.reset();
+  const bool memoire = groupe_ && groupe_->memoireEpuisee();
+  groupe_.reset();
   if (sortie && !lance(statut_)) {
     throw Impossible{"Le bac à sable de l’extension n’a pas pu être mis en place" +
                      detail(erreurs_)};
   }
   if (code == 128 + SIGXCPU) {
+    // A new extension would burn as much: not before a pause, longer at each excess.
+    const auto pause = prochainePause_;
+    reprise_ = Horloge::now() + pause;
+    prochainePause_ *= 2;
     return {"L’extension a dépassé son temps de processeur (" + std::to_string(bornes_.processeur) +
-                " s).",
+                " s) ; elle ne sera relancée que dans " + std::to_string(pause.count()) + " min.",
             true};
+  }
+  if (memoire) {
+    return {"L’extension a dépassé sa mémoire (" + taille(bornes_.memoire) + ").", true};
   }
   if (code > 128) {
     const char* nom = sigabbrev_np(code - 128);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/bac_a_sable.hpp"
+#include "platform/groupe.hpp"
 
 namespace plateforme {
 
@@ -21,9 +22,18 @@ struct Bornes {
   // Its address space, in bytes; not applied to an instrumented build, whose sanitizer reserves
   // terabytes of address space it never uses.
   std::uint64_t memoire = std::uint64_t{1} << 30;
-  // Seconds of processor time of each extension started; past it, no second try.
+  // Seconds of processor time of each extension started; past it, no second try, and no new
+  // extension before `pause` has passed (doubled at each new excess).
   std::uint64_t processeur = 60;
+  std::chrono::minutes pause{10};
+  // Threads and processes of one extension.
+  int taches = 64;
+  // Its share of the processor where a control group bounds it, in hundredths of one core.
+  int partProcesseur = 100;
 };
+
+// An extension killed for processor time is not started again yet: the sentence says when.
+struct EnPause : Impossible {};
 
 // What one answer may hold: far more than any view or timeline needs, little enough that it is
 // parsed and held quickly, and walked recursively without risk.
@@ -68,6 +78,10 @@ class Session {
   BacASable bac_;
   Bornes bornes_;
   std::optional<Processus> extension_;
+  std::optional<Groupe> groupe_;  // the extension's control group, where there is one
+  // After an excess of processor time: no new extension before `reprise_`; the next pause.
+  std::optional<std::chrono::steady_clock::time_point> reprise_;
+  std::chrono::minutes prochainePause_;
   std::string lu_;       // read from the extension, not yet taken as an answer
   std::string erreurs_;  // the start of what it wrote on its error output
   std::string statut_;   // what bwrap wrote on its status pipe

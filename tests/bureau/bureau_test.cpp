@@ -210,7 +210,7 @@ TEST_F(Bureau, UneRequeteEnEchecGardeLaDerniereEntree) {
                                      << "repondre '" << catalogue << "'\n"
                                      << "repondre '" << chronologie << "'\n"
                                      << "while read l; do echo nonsense; done\n";
-  fs::permissions(bin / "widgets-crm", fs::perms::owner_all);
+  fs::permissions(bin / "widgets-crm", static_cast<fs::perms>(0755));
   binairesBureau_ = bin;
   demarrer({"CRMEspace:medium"});
   const auto image = rendu("CRMEspace", "medium");

@@ -30,12 +30,11 @@ namespace bureau::test {
 class Ecran {
  public:
   Ecran(int largeur, int hauteur) {
-    plateforme::Commande commande{{"Xvfb", "-displayfd", "1", "-screen", "0",
-                                   std::to_string(largeur) + "x" + std::to_string(hauteur) + "x24",
-                                   "-nolisten", "tcp", "-noreset"},
-                                  {},
-                                  {},
-                                  {}};
+    plateforme::Commande commande;
+    commande.arguments = {
+        "Xvfb",      "-displayfd", "1",
+        "-screen",   "0",          std::to_string(largeur) + "x" + std::to_string(hauteur) + "x24",
+        "-nolisten", "tcp",        "-noreset"};
     auto serveur = plateforme::lancer(std::move(commande), true);
     if (!serveur) throw std::runtime_error("Xvfb ne démarre pas");
     serveur_ = std::move(*serveur);
@@ -110,7 +109,9 @@ class Ecran {
 class Programme {
  public:
   explicit Programme(std::vector<std::string> arguments) {
-    auto lance = plateforme::lancer(plateforme::Commande{std::move(arguments), {}, {}, {}}, true);
+    plateforme::Commande commande;
+    commande.arguments = std::move(arguments);
+    auto lance = plateforme::lancer(std::move(commande), true);
     if (!lance) throw std::runtime_error("le programme ne démarre pas");
     processus_ = std::move(*lance);
     processus_.entree = {};

@@ -21,12 +21,10 @@ class Portail {
  public:
   // 0 no preference, 1 dark, 2 light; an older portal has Read alone, not ReadOne.
   explicit Portail(unsigned schema, bool readOne = true) : schema_(schema), readOne_(readOne) {
-    auto bus = plateforme::lancer(plateforme::Commande{{"dbus-daemon", "--session", "--nofork",
-                                                        "--nopidfile", "--print-address=1"},
-                                                       {},
-                                                       {},
-                                                       {}},
-                                  true);
+    plateforme::Commande commande;
+    commande.arguments = {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                          "--print-address=1"};
+    auto bus = plateforme::lancer(std::move(commande), true);
     if (!bus) throw std::runtime_error("dbus-daemon ne démarre pas");
     bus_ = std::move(*bus);
     char c = 0;

@@ -418,7 +418,9 @@ TEST_F(Hote, UneExtensionFautive) {
   };
   for (const auto& [script, message, executable] : cas) {
     std::ofstream(bin / "widgets-crm", std::ios::trunc) << "#!/bin/sh\n" << script << "\n";
-    fs::permissions(bin / "widgets-crm", executable ? fs::perms::owner_all : fs::perms::owner_read);
+    // Readable by all: a host run as root runs its extension as "nobody".
+    fs::permissions(bin / "widgets-crm",
+                    executable ? static_cast<fs::perms>(0755) : static_cast<fs::perms>(0644));
     // Only the script that never answers gets a short time limit: starting a sandbox on a busy
     // machine may take longer.
     const auto delai = script.starts_with("while read") ? "0.3" : "5";
@@ -512,7 +514,7 @@ TEST_F(Hote, UnArbreHostile) {
   for (const auto& [arbre, message] : cas) {
     std::ofstream(bin / "widgets-crm", std::ios::trunc) << "#!/bin/sh\nread l\n"
                                                         << avant << arbre << apres << "\n";
-    fs::permissions(bin / "widgets-crm", fs::perms::owner_all);
+    fs::permissions(bin / "widgets-crm", static_cast<fs::perms>(0755));
     for (const bool toucher : {false, true}) {
       std::vector<std::string> commande{(bin / "hote-widgets").string(),
                                         "--dossier",
@@ -590,6 +592,9 @@ TEST_F(Hote, LeBacASable) {
                 "\n"
                 "descripteurs hérités : 0\n"
                 "signaux ignorés ou bloqués : aucun\n"
+                "mode de /dev/null : impossible\n"
+                "variables du lanceur : aucune\n"
+                "options du bac à sable : cachées\n"
                 "lecture de l’instantané : possible\n");
   EXPECT_FALSE(fs::exists(partage_ / "ecrit-par-la-sonde"));
 }
@@ -679,6 +684,26 @@ TEST_F(Hote, LeFiltreDesAppels) {
       {"io_uring_setup", "ENOSYS"},
       {"io_uring_enter", "ENOSYS"},
       {"io_uring_register", "ENOSYS"},
+      {"chmod", "EPERM"},
+      {"fchmod", "EPERM"},
+      {"fchmodat", "EPERM"},
+      {"fchmodat2", "ENOSYS"},
+      {"chown", "EPERM"},
+      {"fchownat", "EPERM"},
+      {"utimensat", "EPERM"},
+      {"setxattr", "EPERM"},
+      {"getxattr", "EPERM"},
+      {"memfd_create", "EPERM"},
+      {"shmget", "EPERM"},
+      {"msgget", "EPERM"},
+      {"mq_open", "EPERM"},
+      {"inotify_init1", "EPERM"},
+      {"io_setup", "EPERM"},
+      {"io_submit", "EPERM"},
+      {"rt_sigqueueinfo", "EPERM"},
+      {"fcntl F_SETPIPE_SZ", "EPERM"},
+      {"prlimit64 nouvelle limite", "EPERM"},
+      {"setrlimit", "EPERM"},
       {"appel x32", "ENOSYS"},
       {"appel 32 bits", "ENOSYS"},
       {"mmap", "réussi"},
@@ -686,6 +711,7 @@ TEST_F(Hote, LeFiltreDesAppels) {
       {"futex", "réussi"},
       {"lecture de l’instantané", "réussi"},
       {"écriture dans son tube", "réussi"},
+      {"lecture d’une limite", "réussi"},
   };
   plateforme::BacASable bac;
   bac.dossierPartage = partage_;

@@ -44,7 +44,8 @@ class SessionTest : public testing::Test {
   plateforme::BacASable script(const std::string& corps) {
     const auto chemin = racine_ / "extension";
     std::ofstream(chemin, std::ios::trunc) << "#!/bin/sh\n" << corps << "\n";
-    fs::permissions(chemin, fs::perms::owner_all);
+    // Readable by all: a host run as root runs its extension as "nobody".
+    fs::permissions(chemin, static_cast<fs::perms>(0755));
     plateforme::BacASable bac;
     bac.dossierPartage = partage_;
     bac.strict = true;
@@ -87,6 +88,7 @@ TEST_F(SessionTest, UneRequeteEnCoursEstRejoueeUneFois) {
                                 "if [ -e \"$marque\" ]; then ") +
                     repondre + "; else : > \"$marque\"; kill -KILL $$; fi");
   bac.partageEnEcriture = true;
+  fs::permissions(partage_, fs::perms::all);
   plateforme::Session session(bac, {});
   EXPECT_EQ(session.demander({{"requete", "catalogue"}}), (Json{{"ok", true}}));
   EXPECT_EQ(session.demarrages(), 2);
@@ -111,7 +113,8 @@ TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
       {"exec cat /dev/zero", {.ligne = 1024 * 1024}, "La réponse de l’extension dépasse 1 Mio."},
       {"read l; while :; do :; done",
        {.reponse = 20s, .processeur = 1},
-       "L’extension a dépassé son temps de processeur (1 s)."},
+       "L’extension a dépassé son temps de processeur (1 s) ; elle ne sera relancée que dans 10 "
+       "min."},
       {"read l; printf '{\"id\":1,\"ok\"'; kill -KILL $$",
        {},
        "L’extension a été arrêtée par le signal 9 (SIGKILL)."},

@@ -9,18 +9,25 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/aio_abi.h>
 #include <linux/futex.h>
 #include <linux/keyctl.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/msg.h>
 #include <sys/personality.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -175,6 +182,41 @@ int appels() {
       {"io_uring_register", [] { return syscall(SYS_io_uring_register, -1, 0, nullptr, 0); }},
       // getpid through the x32 numbering (which most kernels also leave out) and through the
       // 32-bit entry.
+      {"chmod", [] { return chmod("/nulle-part", 0644); }},
+      {"fchmod", [] { return fchmod(-1, 0644); }},
+      {"fchmodat", [] { return fchmodat(AT_FDCWD, "/nulle-part", 0644, 0); }},
+      {"fchmodat2", [] { return syscall(452, AT_FDCWD, "/nulle-part", 0644, 0); }},
+      {"chown", [] { return chown("/nulle-part", 0, 0); }},
+      {"fchownat", [] { return fchownat(AT_FDCWD, "/nulle-part", 0, 0, 0); }},
+      {"utimensat", [] { return utimensat(AT_FDCWD, "/nulle-part", nullptr, 0); }},
+      {"setxattr", [] { return setxattr("/nulle-part", "user.x", "", 0, 0); }},
+      {"getxattr", [] { return getxattr("/nulle-part", "user.x", nullptr, 0); }},
+      // Each succeeds for anyone without the filter.
+      {"memfd_create", [] { return syscall(SYS_memfd_create, "sonde", 0); }},
+      {"shmget", [] { return shmget(IPC_PRIVATE, 4096, 0600); }},
+      {"msgget", [] { return msgget(IPC_PRIVATE, 0600); }},
+      {"mq_open", [] { return syscall(SYS_mq_open, "sonde", O_RDONLY, 0, nullptr); }},
+      {"inotify_init1", [] { return inotify_init1(0); }},
+      {"io_setup",
+       [] {
+         aio_context_t contexte = 0;
+         return syscall(SYS_io_setup, 1, &contexte);
+       }},
+      {"io_submit", [] { return syscall(SYS_io_submit, 0, 0, nullptr); }},
+      {"rt_sigqueueinfo", [] { return syscall(SYS_rt_sigqueueinfo, 99999, SIGUSR1, nullptr); }},
+      {"fcntl F_SETPIPE_SZ", [] { return fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); }},
+      {"prlimit64 nouvelle limite",
+       [] {
+         rlimit limite{};
+         getrlimit(RLIMIT_NOFILE, &limite);
+         return syscall(SYS_prlimit64, 0, RLIMIT_NOFILE, &limite, nullptr);
+       }},
+      {"setrlimit",
+       [] {
+         rlimit limite{};
+         getrlimit(RLIMIT_NOFILE, &limite);
+         return syscall(SYS_setrlimit, RLIMIT_NOFILE, &limite);
+       }},
       {"appel x32", [] { return syscall(0x40000000L | SYS_getpid); }},
       {"appel 32 bits", appel32Bits},
       // What the extension needs.
@@ -200,6 +242,11 @@ int appels() {
          return crm::lireInstantane().has_value() ? 0L : -1L;
        }},
       {"écriture dans son tube", [] { return write(STDOUT_FILENO, "", 0); }},
+      {"lecture d’une limite",
+       [] {
+         rlimit limite{};
+         return syscall(SYS_prlimit64, 0, RLIMIT_NOFILE, nullptr, &limite);
+       }},
   };
   for (const auto& [nom, essai] : essais) std::printf("%s : %s\n", nom, effet(essai()).c_str());
   return 0;
@@ -257,6 +304,20 @@ int main(int argc, char** argv) {
   std::printf("descripteurs hérités : %d\n", herites);
   std::printf("signaux ignorés ou bloqués : %s\n",
               nul(statut("SigIgn")) && nul(statut("SigBlk")) ? "aucun" : "certains");
+
+  // The device nodes are the host's: not even a mode set to what it already is.
+  std::printf("mode de /dev/null : %s\n", issue(chmod("/dev/null", 0666) == 0));
+  // The sandbox's first process is a copy of bwrap: neither its environment nor its options
+  // (which name the host's folders) show.
+  std::ifstream environnement("/proc/1/environ");
+  std::printf("variables du lanceur : %s\n",
+              environnement && environnement.peek() == std::ifstream::traits_type::eof()
+                  ? "aucune"
+                  : "certaines");
+  std::ifstream ligne("/proc/1/cmdline");
+  const std::string options{std::istreambuf_iterator<char>(ligne), {}};
+  std::printf("options du bac à sable : %s\n",
+              options.find("--ro-bind") == std::string::npos ? "cachées" : "visibles");
 
   std::printf("lecture de l’instantané : %s\n", issue(crm::lireInstantane().has_value()));
   return 0;
