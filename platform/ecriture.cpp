@@ -62,30 +62,6 @@ bool ecrireDans(int dossier, const std::string& nom, std::string_view octets, Ec
   return true;
 }
 
-Dossier::Dossier(const fs::path& chemin, bool nouveau) : chemin_(chemin) {
-  if (chemin.empty()) throw Impossible{"Donnez un dossier où écrire."};
-  if (mkdir(chemin.c_str(), 0755) != 0 && (nouveau || errno != EEXIST)) {
-    throw Impossible{"Le dossier " + cite(chemin) + " ne peut pas être créé."};
-  }
-  fd_ = open(chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) {
-    throw Impossible{errno == ENOTDIR ? cite(chemin) + " n’est pas un dossier."
-                                      : "Le dossier " + cite(chemin) + " ne peut pas être ouvert."};
-  }
-}
-
-Dossier::~Dossier() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void Dossier::ecrire(const std::string& nom, std::string_view octets) const {
-  ecrireDansDossier(fd_, chemin_ / nom, nom, octets);
-}
-
-void Dossier::retirer(const std::string& nom) const {
-  unlinkat(fd_, nom.c_str(), 0);
-}
-
 void ecrireFichier(const fs::path& fichier, std::string_view octets) {
   const auto nom = fichier.filename();
   if (nom.empty() || nom == "." || nom == "..") {

@@ -2,33 +2,14 @@
 
 // Files the host writes for the user (pictures, the gallery page): each written whole into a new
 // file of the same folder, then renamed over its name, so that nobody sees half a file and a link
-// planted under that name is replaced, never followed. `Dossier` and `ecrireFichier` throw
-// `Impossible` with the French sentence of a failure; `ecrireDans` says whether it wrote.
+// planted under that name is replaced, never followed. `ecrireFichier` throws `Impossible` with
+// the French sentence of a failure; `ecrireDans` says whether it wrote.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace plateforme {
-
-// A folder opened to write into; created (not its parents) when absent, or, when `nouveau`,
-// created and refused if it exists.
-class Dossier {
- public:
-  explicit Dossier(const std::filesystem::path& chemin, bool nouveau = false);
-  ~Dossier();
-  Dossier(const Dossier&) = delete;
-  Dossier& operator=(const Dossier&) = delete;
-
-  // `nom` is a plain file name the host chose, never a path.
-  void ecrire(const std::string& nom, std::string_view octets) const;
-  // Removes the file `nom` of the folder, if it is there.
-  void retirer(const std::string& nom) const;
-
- private:
-  std::filesystem::path chemin_;
-  int fd_ = -1;
-};
 
 // `fichier` written into its folder, which must exist.
 void ecrireFichier(const std::filesystem::path& fichier, std::string_view octets);

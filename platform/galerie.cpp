@@ -1,11 +1,7 @@
 #include "platform/galerie.hpp"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <sstream>
 
 #include "host/widget_bundle.hpp"
@@ -13,14 +9,13 @@
 #include "model/heure.hpp"
 #include "platform/affichage.hpp"
 #include "platform/bac_a_sable.hpp"
-#include "platform/ecriture.hpp"
+#include "platform/chantier.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/xml_text.hpp"
 
 namespace plateforme {
 namespace {
 
-namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using host::ColorScheme;
 using host::WidgetFamily;
@@ -191,100 +186,9 @@ std::string pageGalerie(const std::vector<Fiche>& fiches) {
   return page;
 }
 
-namespace {
-
-// The files a gallery is made of; the mark says a folder holds one.
-const std::string marque = ".galerie-hote-widgets";
-
-bool fichierDeGalerie(const std::string& nom) {
-  return nom == marque || nom == "index.html" || nom == "planche.png" ||
-         (nom.starts_with("widget") && nom.ends_with(".png") &&
-          nom.find_first_not_of("widget0123456789-abcdefghijklmnopqrstuvwxyz.") ==
-              std::string::npos);
-}
-
-enum class Cible { absente, vide, galerie };
-
-// Where a gallery may go: nowhere yet, an empty folder, or an earlier gallery holding nothing
-// but its own files. Anything else is the user's, never overwritten.
-Cible examiner(const fs::path& chemin) {
-  std::error_code erreur;
-  const auto etat = fs::symlink_status(chemin, erreur);
-  if (etat.type() == fs::file_type::not_found) return Cible::absente;
-  const auto cite = "« " + affichable(chemin.string()) + " »";
-  if (erreur || !fs::is_directory(etat)) {
-    throw Impossible{cite + " existe et n’est pas un dossier : choisissez un dossier nouveau."};
-  }
-  bool vide = true, marquee = false;
-  for (fs::directory_iterator i(chemin, erreur), fin; !erreur && i != fin; i.increment(erreur)) {
-    const auto nom = i->path().filename().string();
-    vide = false;
-    marquee = marquee || nom == marque;
-    if (!fichierDeGalerie(nom) || !i->is_regular_file(erreur) || i->is_symlink(erreur)) {
-      throw Impossible{"Le dossier " + cite +
-                       " contient autre chose qu’une galerie : choisissez un dossier vide ou "
-                       "nouveau."};
-    }
-  }
-  if (erreur) throw Impossible{"Le dossier " + cite + " ne peut pas être lu."};
-  if (!vide && !marquee) {
-    throw Impossible{"Le dossier " + cite +
-                     " n’a pas été écrit par une galerie : choisissez un dossier vide ou "
-                     "nouveau."};
-  }
-  return vide ? Cible::vide : Cible::galerie;
-}
-
-// The new gallery, written whole in `provisoire`, takes the place of `cible`; an earlier
-// gallery there is then removed, file by file.
-void installer(const fs::path& provisoire, const fs::path& cible, Cible etat) {
-  const auto echec = [&] {
-    throw Impossible{"La galerie n’a pas pu être mise en place dans « " +
-                     affichable(cible.string()) + " »."};
-  };
-  if (etat != Cible::galerie) {
-    if (rename(provisoire.c_str(), cible.c_str()) != 0) echec();
-    return;
-  }
-  if (renameat2(AT_FDCWD, provisoire.c_str(), AT_FDCWD, cible.c_str(), RENAME_EXCHANGE) != 0) {
-    echec();
-  }
-  std::error_code erreur;
-  for (fs::directory_iterator i(provisoire, erreur), fin; !erreur && i != fin;
-       i.increment(erreur)) {
-    if (fichierDeGalerie(i->path().filename().string())) fs::remove(i->path(), erreur);
-  }
-  fs::remove(provisoire, erreur);
-}
-
-// The folder being written, removed with what it holds unless it was put in place.
-struct Chantier {
-  fs::path chemin;
-  bool installe = false;
-  ~Chantier() {
-    if (installe) return;
-    std::error_code erreur;
-    for (fs::directory_iterator i(chemin, erreur), fin; !erreur && i != fin; i.increment(erreur)) {
-      if (fichierDeGalerie(i->path().filename().string())) fs::remove(i->path(), erreur);
-    }
-    fs::remove(chemin, erreur);
-  }
-};
-
-}  // namespace
-
 std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
                           const std::filesystem::path& chemin) {
-  const auto cible = fs::absolute(chemin).lexically_normal();
-  const auto lieu = cible.has_filename() ? cible : cible.parent_path();
-  if (std::error_code erreur; !fs::is_directory(lieu.parent_path(), erreur)) {
-    throw Impossible{"Le dossier de « " + affichable(lieu.string()) +
-                     " » n’existe pas ou ne peut pas être ouvert."};
-  }
-  const auto etat = examiner(lieu);
-  Chantier chantier{lieu.parent_path() / ("." + lieu.filename().string() + "." +
-                                          std::to_string(std::random_device{}()) + ".part")};
-  const Dossier dossier(chantier.chemin, true);
+  Chantier chantier(chemin);
   const auto widgets = interroger(session, {{"requete", "catalogue"}}).at("widgets");
   plausible(widgets.size());
   std::vector<Fiche> fiches;
@@ -341,7 +245,7 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
       const auto fichier = "widget" + std::to_string(w + 1) + "-" + taille(famille).nom + "-" +
                            a.nom + "-" + r.nom + "-" + std::to_string(entree) + ".png";
       const auto png = peintre.png(vue.widget, {a.mode, r.mode}, echelle);
-      dossier.ecrire(fichier, png);
+      chantier.ecrire(fichier, png);
       ++images;
       if (entree == 0 && famille == principale && r.mode == WidgetRenderingMode::fullColor &&
           (a.mode == ColorScheme::dark || apercu.size() < rangeesDeLaPlanche)) {
@@ -379,11 +283,10 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
     }
     fiches.push_back(std::move(fiche));
   }
-  if (!apercu.empty()) dossier.ecrire("planche.png", toolkit::png(planche(apercu)));
-  dossier.ecrire("index.html", pageGalerie(fiches));
-  dossier.ecrire(marque, "");
-  installer(chantier.chemin, lieu, etat);
-  chantier.installe = true;
+  if (!apercu.empty()) chantier.ecrire("planche.png", toolkit::png(planche(apercu)));
+  chantier.ecrire("index.html", pageGalerie(fiches));
+  chantier.ecrire(marqueDeGalerie, texteDeLaMarque);
+  chantier.installer();
   return images;
 }
 

@@ -1,22 +1,32 @@
 // Pictures and the gallery page as people get them from `hote-widgets`, from the example snapshot
 // and from one whose texts are hostile: the files are what they claim, the SVG and the HTML parse
-// as XML and show every text as written.
+// as XML and show every text as written; the gallery's folder replaces only an earlier gallery,
+// and nothing else even when its name is swapped while it is drawn.
 
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "host/instant.hpp"
 #include "platform/bac_a_sable.hpp"
+#include "platform/chantier.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 #include "toolkit/cairo_backend.hpp"
 
@@ -69,6 +79,52 @@ std::vector<std::string> selection(xmlDoc* doc, const char* expression) {
 
 bool contient(const std::string& botte, const std::string& aiguille) {
   return botte.find(aiguille) != std::string::npos;
+}
+
+// What a folder holds, name by name, links not followed: a file's text, "-> target" for a link,
+// "/" for a folder.
+std::map<std::string, std::string> contenu(const fs::path& dossier) {
+  std::map<std::string, std::string> noms;
+  std::error_code erreur;
+  for (fs::directory_iterator i(dossier, erreur), fin; !erreur && i != fin; i.increment(erreur)) {
+    const auto& chemin = i->path();
+    auto& valeur = noms[chemin.filename().string()];
+    if (fs::is_symlink(chemin)) {
+      valeur = "-> " + fs::read_symlink(chemin).string();
+    } else {
+      valeur = fs::is_directory(chemin) ? "/" : lire(chemin);
+    }
+  }
+  return noms;
+}
+
+// A folder that passes for an earlier gallery of the running user, its files saying `texte`.
+void galerieFactice(const fs::path& dossier, const std::string& texte) {
+  fs::create_directories(dossier);
+  std::ofstream(dossier / plateforme::marqueDeGalerie) << plateforme::texteDeLaMarque;
+  std::ofstream(dossier / "index.html") << texte;
+  std::ofstream(dossier / "planche.png") << texte;
+  std::ofstream(dossier / "widget1-moyen-clair-couleur-0.png") << texte;
+}
+
+// Waits for the writer's own folder beside the target: the gallery is being drawn.
+bool chantierOuvert(const fs::path& dossier) {
+  for (int essai = 0; essai < 60000; ++essai) {
+    std::error_code erreur;
+    for (fs::directory_iterator i(dossier, erreur), fin; !erreur && i != fin; i.increment(erreur)) {
+      const auto nom = i->path().filename().string();
+      if (nom.starts_with(".galerie.") && nom.ends_with(".part")) return true;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
+// What the host says of a target, or of its folder, swapped while the gallery was drawn.
+std::string change(const fs::path& cible, bool parent) {
+  return (parent ? "Le dossier de « " : "« ") + cible.string() +
+         " » a changé pendant que la galerie était dessinée : rien n’a été mis en place ni "
+         "effacé.";
 }
 
 // Texts a CRM could hold, none of which may become markup, a path or a control sequence.
@@ -244,6 +300,216 @@ TEST_F(Galerie, RendreRemplaceUnLienSansLeSuivre) {
   EXPECT_EQ(refus.erreurs, "hote-widgets : Le fichier « " + (racine_ / "dossier.png").string() +
                                " » ne peut pas être écrit.\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(racine_), fs::directory_iterator{}), 4);
+}
+
+// Only this host's mark, as it writes it, makes a folder an earlier gallery: a mark of another
+// content (an earlier version's, empty, included), of another user, behind a link or not a file
+// at all leaves the folder the user's.
+TEST_F(Galerie, SeuleSaMarqueFaitUneGalerie) {
+  const auto vraie = racine_ / "vraie-marque";
+  std::ofstream(vraie) << plateforme::texteDeLaMarque;
+  const auto texte = [](std::string octets) {
+    return [octets](const fs::path& marque) { std::ofstream(marque) << octets; };
+  };
+  struct Cas {
+    const char* nom;
+    std::function<void(const fs::path&)> poser;
+    bool galerie;
+    bool seulementRoot = false;
+  };
+  const Cas cas[] = {
+      {"sa ligne", texte(plateforme::texteDeLaMarque), true},
+      {"vide, comme avant", texte(""), false},
+      {"une autre ligne", texte("galerie\n"), false},
+      {"sa ligne et plus", texte(plateforme::texteDeLaMarque + "\n"), false},
+      {"à un autre utilisateur",
+       [&](const fs::path& marque) {
+         texte(plateforme::texteDeLaMarque)(marque);
+         EXPECT_EQ(chown(marque.c_str(), 65534, 65534), 0);
+       },
+       false, true},
+      {"un lien vers sa ligne", [&](const fs::path& marque) { fs::create_symlink(vraie, marque); },
+       false},
+      {"un tube", [](const fs::path& marque) { EXPECT_EQ(mkfifo(marque.c_str(), 0644), 0); },
+       false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    // Only root can give a file away.
+    if (c.seulementRoot && geteuid() != 0) continue;
+    const auto dossier = racine_ / "notes";
+    fs::remove_all(dossier);
+    fs::create_directories(dossier);
+    std::ofstream(dossier / "index.html") << "mes notes";
+    c.poser(dossier / plateforme::marqueDeGalerie);
+    const auto resultat = hote({"galerie", "--html", dossier.string()});
+    if (c.galerie) {
+      EXPECT_EQ(resultat.code, 0) << resultat.erreurs;
+      EXPECT_NE(lire(dossier / "index.html"), "mes notes");
+      continue;
+    }
+    EXPECT_EQ(resultat.code, 1);
+    EXPECT_EQ(resultat.erreurs, "hote-widgets : Le dossier « " + dossier.string() +
+                                    " » n’a pas été écrit par une galerie : choisissez un "
+                                    "dossier vide ou nouveau.\n");
+    EXPECT_EQ(lire(dossier / "index.html"), "mes notes");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dossier / plateforme::marqueDeGalerie)));
+  }
+}
+
+// The target, or its folder, swapped after it was checked and before the gallery goes in: the
+// gallery is refused, nothing is deleted in the folder the name leads to now nor in the one
+// checked, and the writer's own folder goes. Unswapped, the new gallery takes the place whole.
+TEST(Chantier, UnDossierChangeApresSonExamenEstRefuse) {
+  enum class Avant { absente, vide, galerie };
+  enum class Echange { aucun, cibleEnLien, cibleEnDossier, parentEnLien };
+  for (const auto avant : {Avant::absente, Avant::vide, Avant::galerie}) {
+    for (const auto echange :
+         {Echange::aucun, Echange::cibleEnLien, Echange::cibleEnDossier, Echange::parentEnLien}) {
+      SCOPED_TRACE(testing::Message() << "avant " << static_cast<int>(avant) << ", échange "
+                                      << static_cast<int>(echange));
+      const crm::test::DossierTemporaire temporaire;
+      const auto& racine = temporaire.chemin();
+      auto haut = racine / "haut";
+      const auto cible = haut / "galerie", ailleurs = racine / "ailleurs";
+      fs::create_directories(haut);
+      // Where the swapped names lead: folders that pass for galleries of the user's too.
+      galerieFactice(ailleurs / "galerie", "à garder");
+      galerieFactice(ailleurs, "à garder");
+      if (avant == Avant::vide) fs::create_directories(cible);
+      if (avant == Avant::galerie) galerieFactice(cible, "ancienne");
+      const auto intacte = contenu(ailleurs), intacteDessous = contenu(ailleurs / "galerie");
+      const auto examinee = contenu(cible);
+      auto vraieCible = cible;
+      {
+        plateforme::Chantier chantier(cible);
+        chantier.ecrire("index.html", "nouvelle");
+        chantier.ecrire(plateforme::marqueDeGalerie, plateforme::texteDeLaMarque);
+        if (echange == Echange::parentEnLien) {
+          fs::rename(haut, racine / "haut.vrai");
+          haut = racine / "haut.vrai";
+          vraieCible = haut / "galerie";
+          fs::create_directory_symlink(ailleurs, racine / "haut");
+        } else if (echange != Echange::aucun) {
+          if (avant != Avant::absente) {
+            vraieCible = haut / "galerie.vraie";
+            fs::rename(cible, vraieCible);
+          }
+          if (echange == Echange::cibleEnLien) fs::create_directory_symlink(ailleurs, cible);
+          if (echange == Echange::cibleEnDossier) galerieFactice(cible, "autre");
+        }
+        if (echange == Echange::aucun) {
+          EXPECT_NO_THROW(chantier.installer());
+        } else {
+          try {
+            chantier.installer();
+            ADD_FAILURE() << "mise en place";
+          } catch (const plateforme::Impossible& refus) {
+            EXPECT_EQ(refus.phrase, change(cible, echange == Echange::parentEnLien));
+          }
+        }
+      }
+      EXPECT_EQ(contenu(ailleurs), intacte);
+      EXPECT_EQ(contenu(ailleurs / "galerie"), intacteDessous);
+      if (echange == Echange::aucun) {
+        EXPECT_EQ(contenu(cible), (std::map<std::string, std::string>{
+                                      {plateforme::marqueDeGalerie, plateforme::texteDeLaMarque},
+                                      {"index.html", "nouvelle"}}));
+      } else if (avant != Avant::absente) {
+        EXPECT_EQ(contenu(vraieCible), examinee);
+      }
+      if (echange == Echange::cibleEnDossier) {
+        EXPECT_EQ(lire(cible / "index.html"), "autre");
+      }
+      for (const auto& [nom, _] : contenu(haut)) EXPECT_FALSE(nom.ends_with(".part")) << nom;
+    }
+  }
+}
+
+// An earlier gallery's files are removed through the descriptor of the folder that was checked,
+// wherever its name has gone since: only the regular files of a gallery's names, a link named
+// like one and not what it points to, never another file.
+TEST(Chantier, ViderUneGalerieNeRetireQueSesFichiers) {
+  const crm::test::DossierTemporaire temporaire;
+  const auto& racine = temporaire.chemin();
+  const auto ancienne = racine / "ancienne", ailleurs = racine / "ailleurs";
+  galerieFactice(ailleurs, "à garder");
+  galerieFactice(ancienne, "ancienne");
+  std::ofstream(ancienne / "notes.txt") << "mes notes";
+  fs::remove(ancienne / "planche.png");
+  fs::create_symlink(ailleurs / "planche.png", ancienne / "planche.png");
+  fs::create_directory(ancienne / "widget2-petit-clair-couleur-0.png");
+  const plateforme::Descripteur dossier{open(ancienne.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  ASSERT_TRUE(dossier);
+  fs::rename(ancienne, racine / "deplacee");
+  fs::create_directory_symlink(ailleurs, ancienne);
+  const auto intacte = contenu(ailleurs);
+
+  plateforme::viderGalerie(dossier.fd());
+  EXPECT_EQ(contenu(ailleurs), intacte);
+  EXPECT_EQ(contenu(racine / "deplacee"),
+            (std::map<std::string, std::string>{
+                {"notes.txt", "mes notes"},
+                {"planche.png", "-> " + (ailleurs / "planche.png").string()},
+                {"widget2-petit-clair-couleur-0.png", "/"}}));
+}
+
+// Through the host: the target swapped for a link to another gallery of the user's while the
+// pictures are drawn is refused in one sentence; neither folder loses a file, and the writer's
+// folder goes.
+TEST_F(Galerie, UnLienPoseEnCoursDeDessinNEstPasSuivi) {
+  const auto cible = racine_ / "galerie", vraie = racine_ / "galerie.vraie";
+  const auto ailleurs = racine_ / "ailleurs";
+  galerieFactice(cible, "ancienne");
+  galerieFactice(ailleurs, "à garder");
+  const auto ancienne = contenu(cible), intacte = contenu(ailleurs);
+  plateforme::Resultat resultat;
+  std::thread lance([&] { resultat = hote({"galerie", "--html", cible.string()}); });
+  const bool ouvert = chantierOuvert(racine_);
+  std::error_code erreur;
+  if (ouvert) {
+    fs::rename(cible, vraie, erreur);
+    if (!erreur) fs::create_directory_symlink(ailleurs, cible, erreur);
+  }
+  lance.join();
+  ASSERT_TRUE(ouvert);
+  ASSERT_FALSE(erreur) << erreur.message();
+  EXPECT_EQ(resultat.code, 1);
+  EXPECT_EQ(resultat.erreurs, "hote-widgets : " + change(cible, false) + "\n");
+  EXPECT_EQ(contenu(ailleurs), intacte);
+  EXPECT_EQ(contenu(vraie), ancienne);
+  std::vector<std::string> noms;
+  for (const auto& [nom, _] : contenu(racine_)) noms.push_back(nom);
+  EXPECT_EQ(noms, (std::vector<std::string>{"ailleurs", "galerie", "galerie.vraie", "partage"}));
+}
+
+// The target exchanged with a link as fast as can be, from the moment the gallery is drawn until
+// the host ends, so that the exchange falls anywhere in the checks, the putting in place and the
+// removal of the earlier gallery: the folder behind the link keeps every file.
+TEST_F(Galerie, UnLienEchangeSansCesseNeFaitRienEffacerAilleurs) {
+  const auto cible = racine_ / "galerie", lien = racine_ / "lien", ailleurs = racine_ / "ailleurs";
+  galerieFactice(cible, "ancienne");
+  galerieFactice(ailleurs, "à garder");
+  fs::create_directory_symlink(ailleurs, lien);
+  const auto intacte = contenu(ailleurs);
+  std::atomic<bool> fini = false;
+  plateforme::Resultat resultat;
+  std::thread lance([&] {
+    resultat = hote({"galerie", "--html", cible.string()});
+    fini = true;
+  });
+  std::size_t echanges = 0;
+  if (chantierOuvert(racine_)) {
+    while (!fini) {
+      echanges += renameat2(AT_FDCWD, cible.c_str(), AT_FDCWD, lien.c_str(), RENAME_EXCHANGE) == 0;
+    }
+  }
+  lance.join();
+  EXPECT_GT(echanges, 0u);
+  EXPECT_EQ(contenu(ailleurs), intacte);
+  if (resultat.code != 0) {
+    EXPECT_EQ(resultat.erreurs, "hote-widgets : " + change(cible, false) + "\n");
+  }
 }
 
 }  // namespace
