@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "tests/support/dossier_temporaire.hpp"
@@ -185,6 +186,78 @@ TEST_F(SessionTest, LesLimitesSontCellesDeL_Extension) {
       EXPECT_NE(impossible.phrase.find(limite), std::string::npos) << impossible.phrase;
     }
   }
+}
+
+// Threads count against a bound of the extension's own (its control group's, else its user's
+// tasks limit), however few bytes each takes.
+TEST_F(SessionTest, LesFilsSontBornes) {
+  plateforme::BacASable bac;
+  bac.dossierPartage = partage_;
+  bac.strict = true;
+  bac.programme = binaires / "sonde";
+  plateforme::Session session(bac, {});
+  const auto fils = session.demander({{"requete", "fils"}}).at("n").get<int>();
+  EXPECT_GT(fils, 0);
+  EXPECT_LT(fils, 64);
+}
+
+// Where this process may make control groups (root, as in CI), the extension runs in one of its
+// own, bounded, and the group goes with it.
+TEST_F(SessionTest, L_ExtensionAUnGroupeASoi) {
+  if (!plateforme::Groupe::creer({1 << 20, 1, 100})) GTEST_SKIP() << "pas de groupe de contrôle";
+  // This process's groups, in every hierarchy, with what each file holds.
+  const auto groupes = [] {
+    std::map<std::string, std::string> fichiers;
+    const auto prefixe = "widgets-crm-" + std::to_string(getpid()) + "-";
+    std::error_code erreur;
+    for (auto entree = fs::recursive_directory_iterator("/sys/fs/cgroup", erreur);
+         entree != fs::recursive_directory_iterator(); entree.increment(erreur)) {
+      if (!entree->path().parent_path().filename().string().starts_with(prefixe)) continue;
+      const auto nom = entree->path().filename().string();
+      if (nom != "cgroup.procs" && nom != "memory.limit_in_bytes" && nom != "memory.max" &&
+          nom != "pids.max" && nom != "cpu.cfs_quota_us" && nom != "cpu.max")
+        continue;
+      std::ifstream fichier(entree->path());
+      std::string texte;
+      std::getline(fichier, texte);
+      fichiers[nom] += texte;
+    }
+    return fichiers;
+  };
+  {
+    plateforme::Session session(script(std::string("while read l; do ") + repondre + "; done"),
+                                {.memoire = 256 << 20, .taches = 64, .partProcesseur = 50});
+    session.demander({{"requete", "catalogue"}});
+    auto fichiers = groupes();
+    EXPECT_FALSE(fichiers["cgroup.procs"].empty());
+    EXPECT_EQ(fichiers["memory.limit_in_bytes"] + fichiers["memory.max"], "268435456");
+    EXPECT_EQ(fichiers["pids.max"], "64");
+    EXPECT_EQ(fichiers["cpu.cfs_quota_us"] + fichiers["cpu.max"].substr(0, 5), "50000");
+  }
+  EXPECT_TRUE(aucunEnfant());
+  EXPECT_TRUE(groupes().empty());
+}
+
+// An extension that burns its processor time is not started again before a pause, which doubles
+// at each excess; the sentence says when.
+TEST_F(SessionTest, UnExcesDeProcesseurSuspendLesRedemarrages) {
+  auto bornes = plateforme::Bornes{.reponse = 20s, .processeur = 1};
+  plateforme::Session session(script("read l; while :; do :; done"), bornes);
+  const std::string phrases[] = {
+      "L’extension a dépassé son temps de processeur (1 s) ; elle ne sera relancée que dans 10 "
+      "min.",
+      "L’extension a dépassé son temps de processeur ; elle ne sera relancée que dans 10 min.",
+  };
+  for (const auto& attendue : phrases) {
+    try {
+      session.demander({{"requete", "catalogue"}});
+      ADD_FAILURE() << "pas de refus";
+    } catch (const plateforme::Impossible& impossible) {
+      EXPECT_EQ(impossible.phrase, attendue);
+    }
+  }
+  EXPECT_EQ(session.demarrages(), 1);
+  EXPECT_TRUE(aucunEnfant());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <linux/futex.h>
 #include <linux/keyctl.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
@@ -23,8 +24,8 @@
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <iostream>
 #include <utility>
 
 #include <cstdio>
@@ -252,9 +254,41 @@ int appels() {
   return 0;
 }
 
+// As an extension: each request line is answered with its id and a number. "fils": threads
+// started until the kernel refuses one (they wait for the end); "groupe": the control group it
+// runs in, as /proc/self/cgroup says, on its error output.
+int servir() {
+  int attente[2];
+  if (pipe(attente) != 0) return 1;
+  for (std::string ligne; std::getline(std::cin, ligne);) {
+    auto id = ligne.substr(ligne.rfind("\"id\":") + 5);
+    id.erase(id.find_first_not_of("0123456789"));
+    long n = 0;
+    if (ligne.find("\"fils\"") != std::string::npos) {
+      pthread_attr_t attributs;
+      pthread_attr_init(&attributs);
+      pthread_attr_setstacksize(&attributs, 64 * 1024);
+      for (pthread_t fil{}; n < 1000; ++n) {
+        const auto attendre = [](void* fd) -> void* {
+          char octet;
+          [[maybe_unused]] const auto lu = read(*static_cast<int*>(fd), &octet, 1);
+          return nullptr;
+        };
+        if (pthread_create(&fil, &attributs, attendre, &attente[0]) != 0) break;
+      }
+    } else if (ligne.find("\"groupe\"") != std::string::npos) {
+      std::ifstream groupe("/proc/self/cgroup");
+      std::cerr << groupe.rdbuf();
+    }
+    std::cout << "{\"id\":" << id << ",\"n\":" << n << "}" << std::endl;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 1) return servir();
   if (argc == 2 && std::strcmp(argv[1], "appels") == 0) return appels();
   if (argc != 3) return 2;
   const int herites = descripteursHerites();  // before the probe opens any of its own
