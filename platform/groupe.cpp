@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -234,6 +235,32 @@ void Groupe::tuer() const {
   for (pid_t pid = 0; membres >> pid;) {
     if (pid > 0) kill(pid, SIGKILL);
   }
+}
+
+std::optional<std::filesystem::path> programmeDuChemin(const std::string& nom) {
+  const char* chemin = std::getenv("PATH");
+  for (const auto& dossier : decoupe(chemin ? chemin : "/usr/bin:/bin", ':')) {
+    const auto candidat = fs::path(dossier) / nom;
+    if (candidat.is_absolute() && access(candidat.c_str(), X_OK) == 0) return candidat;
+  }
+  return std::nullopt;
+}
+
+std::optional<Portee> porteeUtilisateur(const BornesGroupe& bornes) {
+  if (geteuid() == 0) return std::nullopt;
+  const char* execution = std::getenv("XDG_RUNTIME_DIR");
+  if (!execution || !fs::path(execution).is_absolute()) return std::nullopt;
+  // The manager's own socket: systemd-run --user talks to it, without a session bus.
+  struct stat prise {};
+  const auto socket = fs::path(execution) / "systemd" / "private";
+  if (stat(socket.c_str(), &prise) != 0 || !S_ISSOCK(prise.st_mode)) return std::nullopt;
+  const auto lanceur = programmeDuChemin("systemd-run");
+  if (!lanceur) return std::nullopt;
+  return Portee{{lanceur->string(), "--user", "--scope", "--quiet", "--collect", "-p",
+                 "MemoryMax=" + std::to_string(bornes.memoire), "-p", "MemorySwapMax=0", "-p",
+                 "TasksMax=" + std::to_string(bornes.taches), "-p",
+                 "CPUQuota=" + std::to_string(bornes.centiemes) + "%", "--"},
+                {std::string("XDG_RUNTIME_DIR=") + execution}};
 }
 
 }  // namespace plateforme

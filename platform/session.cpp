@@ -212,8 +212,19 @@ void Session::demarrer() {
   // Everything it holds, its tasks and its share of the processor, in a group of its own where
   // the platform offers one; else its tasks alone, counted with its user's.
   groupe_ = Groupe::creer({bornes_.memoire, bornes_.taches, bornes_.partProcesseur});
+  enPortee_ = false;
+  const auto portee =
+      porteeEssayee_ ? std::nullopt
+                     : porteeUtilisateur({bornes_.memoire, bornes_.taches, bornes_.partProcesseur});
   if (groupe_) {
     commande.groupes = groupe_->adhesions();
+  } else if (portee) {
+    // The scope's manager starts bwrap with the environment given it: bwrap's own is found here.
+    if (const auto bwrap = programmeDuChemin("bwrap")) commande.arguments.front() = bwrap->string();
+    commande.arguments.insert(commande.arguments.begin(), portee->prefixe.begin(),
+                              portee->prefixe.end());
+    commande.environnement = portee->environnement;
+    enPortee_ = true;
   } else {
     const auto deja = tachesDe(uidDuProgramme());
     const auto taches = static_cast<rlim_t>(deja + bornes_.taches);
@@ -307,6 +318,13 @@ Session::Fin Session::fin() {
   extension_.reset();
   const bool memoire = groupe_ && groupe_->memoireEpuisee();
   groupe_.reset();
+  if (sortie && !lance(statut_) && enPortee_) {
+    // The user's manager would not make the scope: the next start goes without it.
+    porteeEssayee_ = true;
+    return {
+        "Le gestionnaire de services de l’utilisateur n’a pas lancé l’extension" + detail(erreurs_),
+        false};
+  }
   if (sortie && !lance(statut_)) {
     throw Impossible{"Le bac à sable de l’extension n’a pas pu être mis en place" +
                      detail(erreurs_)};

@@ -79,6 +79,8 @@ class Session {
   Bornes bornes_;
   std::optional<Processus> extension_;
   std::optional<Groupe> groupe_;  // the extension's control group, where there is one
+  bool enPortee_ = false;         // started in a scope of the user's manager
+  bool porteeEssayee_ = false;    // and that failed once: not asked again
   // After an excess of processor time: no new extension before `reprise_`; the next pause.
   std::optional<std::chrono::steady_clock::time_point> reprise_;
   std::chrono::minutes prochainePause_;

@@ -201,6 +201,27 @@ TEST_F(SessionTest, LesFilsSontBornes) {
   EXPECT_LT(fils, 64);
 }
 
+// Shared pages count: the extension gets less than its bound, refused by its address space, or
+// is killed by its group's kernel, with the sentence that says so.
+TEST_F(SessionTest, LaMemoirePartageeCompte) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  if (!plateforme::Groupe::creer({1 << 20, 1, 100}))
+    GTEST_SKIP() << "sans groupe de contrôle, une version instrumentée n’a pas de borne de mémoire";
+#endif
+  plateforme::BacASable bac;
+  bac.dossierPartage = partage_;
+  bac.strict = true;
+  bac.programme = binaires / "sonde";
+  constexpr std::uint64_t borne = 256 << 20;
+  plateforme::Session session(bac, {.memoire = borne});
+  try {
+    EXPECT_LT(session.demander({{"requete", "memoire"}}).at("n").get<std::uint64_t>(), borne);
+  } catch (const plateforme::Impossible& impossible) {
+    EXPECT_EQ(impossible.phrase, "L’extension a dépassé sa mémoire (256 Mio).");
+  }
+  EXPECT_EQ(session.demarrages(), 1);
+}
+
 // Where this process may make control groups (root, as in CI), the extension runs in one of its
 // own, bounded, and the group goes with it.
 TEST_F(SessionTest, L_ExtensionAUnGroupeASoi) {

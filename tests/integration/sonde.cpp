@@ -255,8 +255,8 @@ int appels() {
 }
 
 // As an extension: each request line is answered with its id and a number. "fils": threads
-// started until the kernel refuses one (they wait for the end); "groupe": the control group it
-// runs in, as /proc/self/cgroup says, on its error output.
+// started until the kernel refuses one (they wait for the end); "memoire": bytes of shared memory
+// it could fill.
 int servir() {
   int attente[2];
   if (pipe(attente) != 0) return 1;
@@ -276,9 +276,15 @@ int servir() {
         };
         if (pthread_create(&fil, &attributs, attendre, &attente[0]) != 0) break;
       }
-    } else if (ligne.find("\"groupe\"") != std::string::npos) {
-      std::ifstream groupe("/proc/self/cgroup");
-      std::cerr << groupe.rdbuf();
+    } else if (ligne.find("\"memoire\"") != std::string::npos) {
+      // Shared pages, 64 MiB at a time, each one touched, up to 2 GiB.
+      constexpr std::size_t bloc = std::size_t{64} << 20;
+      for (; n < 32; ++n) {
+        void* zone = mmap(nullptr, bloc, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (zone == MAP_FAILED) break;
+        std::memset(zone, 1, bloc);
+      }
+      n *= static_cast<long>(bloc);
     }
     std::cout << "{\"id\":" << id << ",\"n\":" << n << "}" << std::endl;
   }
