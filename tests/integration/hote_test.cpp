@@ -25,7 +25,14 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using namespace std::chrono;
 
-const fs::path binaires = WCRM_BINAIRES;
+// The programs and the example under test; copies elsewhere when this executable runs itself
+// again as another user (`SansEntree.LeBacASableD_UnUtilisateur`).
+fs::path depuisEnvironnement(const char* variable, const char* defaut) {
+  const char* valeur = std::getenv(variable);
+  return valeur ? valeur : defaut;
+}
+const fs::path binaires = depuisEnvironnement("WCRM_BINAIRES", WCRM_BINAIRES);
+const fs::path exempleDeDonnees = depuisEnvironnement("WCRM_EXEMPLE", WCRM_EXEMPLE);
 
 class Hote : public testing::Test {
  protected:
@@ -33,7 +40,7 @@ class Hote : public testing::Test {
     fs::create_directories(partage_);
     fs::create_directories(vide_);
     // The example of the repository, read 10 minutes ago.
-    std::ifstream exemple(WCRM_EXEMPLE);
+    std::ifstream exemple(exempleDeDonnees);
     auto instantane = Json::parse(exemple);
     instantane["misAJourLe"] = host::formatInternetDateTime(host::now() - 10min);
     std::ofstream(partage_ / "donnees.json") << instantane.dump();
@@ -781,17 +788,16 @@ class SansEntree : public Hote {
     fs::permissions(racine_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
     fs::create_directories(racine_ / "bin");
-    for (const char* programme : {"hote-widgets", "widgets-crm"})
+    for (const char* programme : {"hote-widgets", "widgets-crm", "sonde"})
       fs::copy_file(binaires / programme, racine_ / "bin" / programme);
   }
-  plateforme::Resultat enTantQue(const fs::path& maison, std::vector<std::string> arguments) {
-    std::vector<std::string> commande{"setpriv",
-                                      "--reuid=54321",
-                                      "--regid=54321",
-                                      "--clear-groups",
-                                      "env",
-                                      "HOME=" + maison.string(),
-                                      (racine_ / "bin" / "hote-widgets").string()};
+  plateforme::Resultat enTantQue(const fs::path& maison, std::vector<std::string> arguments,
+                                 const std::string& programme = "hote-widgets",
+                                 const std::vector<std::string>& variables = {}) {
+    std::vector<std::string> commande{"setpriv",        "--reuid=54321", "--regid=54321",
+                                      "--clear-groups", "env",           "HOME=" + maison.string()};
+    commande.insert(commande.end(), variables.begin(), variables.end());
+    commande.push_back((racine_ / "bin" / programme).string());
     commande.insert(commande.end(), arguments.begin(), arguments.end());
     return plateforme::executer(commande, "").value_or(plateforme::Resultat{});
   }
@@ -823,6 +829,28 @@ TEST_F(SansEntree, LaMaisonDuHoteEstCelleDeL_Extension) {
               ": le bac à sable le remplace par un "
               "dossier vide, ce qui cacherait tout le système.\n");
   }
+}
+
+// The sandbox's rows that depend on who starts it, run again by an unprivileged user: this
+// executable, copied where that user can reach it, runs them as 54321.
+TEST_F(SansEntree, LeBacASableD_UnUtilisateur) {
+  fs::copy_file("/proc/self/exe", racine_ / "bin" / "tests_integration");
+  fs::copy_file(exempleDeDonnees, racine_ / "donnees.json");
+  fs::permissions(racine_ / "donnees.json", static_cast<fs::perms>(0644));
+  const auto maison = racine_ / "maison";
+  fs::create_directories(maison);
+  fs::permissions(maison, fs::perms::all);
+  const auto resultat = enTantQue(
+      maison,
+      {"--gtest_filter=Hote.LeBacASable:Hote.LeFiltreDesAppels:SessionTest.LesFilsSontBornes:"
+       "SessionTest.LaMemoirePartageeCompte:SessionTest."
+       "UnExcesDeProcesseurSuspendLesRedemarrages"},
+      "tests_integration",
+      {"WCRM_BINAIRES=" + (racine_ / "bin").string(),
+       "WCRM_EXEMPLE=" + (racine_ / "donnees.json").string(), "TMPDIR=" + maison.string()});
+  EXPECT_EQ(resultat.code, 0) << resultat.sortie << resultat.erreurs;
+  EXPECT_NE(resultat.sortie.find("[==========] 5 tests from 2 test suites ran."), std::string::npos)
+      << resultat.sortie;
 }
 
 }  // namespace

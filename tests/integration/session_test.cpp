@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
-const fs::path binaires = WCRM_BINAIRES;
+// Another folder where this executable runs itself again as another user.
+const fs::path binaires =
+    std::getenv("WCRM_BINAIRES") ? std::getenv("WCRM_BINAIRES") : WCRM_BINAIRES;
 
 // No child left, running or unreaped.
 bool aucunEnfant() {
