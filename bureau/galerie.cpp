@@ -4,6 +4,7 @@
 
 #include "bureau/configuration.hpp"
 #include "bureau/dialogue.hpp"
+#include "bureau/libelles.hpp"
 #include "host/widget_bundle.hpp"
 #include "toolkit/widget_metrics.hpp"
 
@@ -28,18 +29,6 @@ void dessinerApercu(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer apercu) 
 
 }  // namespace
 
-const char* tailleLisible(host::WidgetFamily famille) {
-  switch (famille) {
-    case host::WidgetFamily::systemSmall:
-      return "Petit";
-    case host::WidgetFamily::systemMedium:
-      return "Moyen";
-    case host::WidgetFamily::systemLarge:
-      return "Grand";
-  }
-  return "";
-}
-
 Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
                  const plateforme::Peintre& peintre, Actions actions)
     : catalogue_(catalogue), service_(service), peintre_(peintre), actions_(std::move(actions)) {
@@ -54,9 +43,9 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
   for (std::size_t i = 0; i < catalogue_.size(); ++i) {
     const auto& offre = catalogue_[i];
     auto* section = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    gtk_box_append(GTK_BOX(section), etiquette(offre.nom, Style::titre));
+    gtk_box_append(GTK_BOX(section), etiquette(isole(offre.nom), Style::titre));
     if (!offre.description.empty()) {
-      gtk_box_append(GTK_BOX(section), etiquette(offre.description, Style::discret));
+      gtk_box_append(GTK_BOX(section), etiquette(isole(offre.description), Style::discret));
     }
     auto* tailles = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
     gtk_widget_set_margin_top(tailles, 8);
@@ -77,7 +66,7 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
       gtk_widget_add_css_class(bouton, "flat");
       gtk_widget_set_valign(bouton, GTK_ALIGN_START);
       gtk_button_set_child(GTK_BUTTON(bouton), contenu);
-      const auto aide = "Ajouter « " + offre.nom + " » (" + tailleLisible(famille) + ")";
+      const auto aide = aideApercu(offre, famille);
       gtk_widget_set_tooltip_text(bouton, aide.c_str());
       gtk_accessible_update_property(GTK_ACCESSIBLE(bouton), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                      aide.c_str(), -1);

@@ -60,7 +60,4 @@ class Galerie {
   std::shared_ptr<int> jeton_ = std::make_shared<int>(0);
 };
 
-// The word a person reads for a size family: "Petit", "Moyen", "Grand".
-const char* tailleLisible(host::WidgetFamily famille);
-
 }  // namespace bureau

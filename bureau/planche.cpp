@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "bureau/enregistrement.hpp"
+#include "bureau/libelles.hpp"
 #include "bureau/ouverture.hpp"
 #include "host/widget_bundle.hpp"
 #include "platform/affichage.hpp"
@@ -360,7 +361,7 @@ Planche::Tuile& Planche::creerTuile(Instance instance, const Offre& offre, std::
   g_signal_connect(glisser, "prepare", G_CALLBACK(prendre), &t);
   gtk_widget_add_controller(t.zone, GTK_EVENT_CONTROLLER(glisser));
   gtk_accessible_update_property(GTK_ACCESSIBLE(t.zone), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                 t.offre->nom.c_str(), -1);
+                                 etiquetteTuile(*t.offre, {}).c_str(), -1);
 
   t.cadre = gtk_flow_box_child_new();
   g_object_set_data(G_OBJECT(t.cadre), "tuile", &t);
@@ -717,7 +718,7 @@ void Planche::montrer(Tuile& tuile, host::Instant t, bool toujours) {
         vue.widget, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
     const auto dit = plateforme::ditEnUneLigne(vue.element);
     gtk_accessible_update_property(GTK_ACCESSIBLE(tuile.zone), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   (tuile.offre->nom + " : " + dit).c_str(), -1);
+                                   etiquetteTuile(*tuile.offre, dit).c_str(), -1);
     tuile.vue = std::move(vue);
   } catch (const plateforme::Impossible& impossible) {
     journal(tuile, impossible.phrase);
