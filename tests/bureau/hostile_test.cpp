@@ -93,7 +93,10 @@ TEST_F(Bureau, UneExtensionHostileNeFaitPasEnflerLeBureau) {
     EXPECT_LT(steady_clock::now() - avant, 2s);
 
     pic = std::max(pic, champ(pid, "VmHWM"));
+#if !defined(__SANITIZE_ADDRESS__)
+    // A sanitizer's allocator holds what is freed for a while, and shadows all of it.
     EXPECT_LE(pic, propre + memoireExtensionAuPlus + lecture) << pic / (1 << 20) << " Mio";
+#endif
     EXPECT_TRUE(bureau_->vivant());
     EXPECT_EQ(bureau_->arreter(), 0);
     EXPECT_NE(bureau_->journal().find(" (medium) : La réponse de l’extension est ignorée : le "
