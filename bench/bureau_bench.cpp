@@ -123,7 +123,7 @@ void LectureChronologie(benchmark::State& etat, const char* kind, host::WidgetFa
   const auto commandes = toolkit::buildCommands(disposition, {});
   etat.counters["reponse"] = static_cast<double>(reponse.dump().size());
   etat.counters["entrees"] = static_cast<double>(tenue->entrees.size());
-  etat.counters["arbres"] = static_cast<double>(tenue->part.octets());
+  etat.counters["arbres"] = static_cast<double>(tenue->reserve.octets());
   etat.counters["montree"] =
       static_cast<double>(bureau::octetsPossedes(disposition) + bureau::octetsPossedes(commandes));
 }

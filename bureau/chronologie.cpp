@@ -133,9 +133,9 @@ ChronologieLue lireChronologie(Json reponse, const Budget& budget, std::size_t g
       return refus(budget.refus());
     }
   }
-  auto part = budget.prendre(octets);
-  if (!part) return refus(budget.refus());
-  lue.part = std::move(*part);
+  auto reserve = budget.prendre(octets);
+  if (!reserve) return refus(budget.refus());
+  lue.reserve = std::move(*reserve);
   return {std::move(lue), {}};
 }
 

@@ -41,7 +41,7 @@ struct Entree {
 struct Chronologie {
   std::vector<Entree> entrees;  // by date
   std::optional<host::Instant> rechargement;
-  Budget::Part part = {};  // what its entries cost, held as long as they are
+  Budget::Reserve reserve = {};  // what its entries cost, held as long as they are
 };
 
 // More entries than any timeline needs; the rest of an answer is not held.

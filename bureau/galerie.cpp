@@ -20,10 +20,10 @@ struct Galerie::Apercu {
   host::WidgetFamily famille;
   GtkWidget* zone = nullptr;
   std::optional<Entree> entree;
-  Budget::Part partEntree;
+  Budget::Reserve reserveEntree;
   host::ColorScheme apparence = host::ColorScheme::light;
   toolkit::Commands commandes;
-  Budget::Part partCommandes;
+  Budget::Reserve reserveCommandes;
 };
 
 namespace {
@@ -174,9 +174,9 @@ void Galerie::demanderApercus(std::size_t offre, std::optional<std::string> choi
           }
           if (lue.chronologie->entrees.empty()) return;
           a->entree = std::move(lue.chronologie->entrees.front());
-          a->partEntree = std::move(lue.chronologie->part);
+          a->reserveEntree = std::move(lue.chronologie->reserve);
           a->commandes.clear();
-          a->partCommandes = {};
+          a->reserveCommandes = {};
           gtk_widget_queue_draw(a->zone);
         },
         Attente{"apercu " + std::to_string(apercu->numero), true});
@@ -194,10 +194,10 @@ void Galerie::dessiner(Apercu& a, cairo_t* cairo) const {
   const auto apparence = actions_.apparence();
   if (a.commandes.empty() || a.apparence != apparence) {
     a.commandes.clear();
-    a.partCommandes = {};
+    a.reserveCommandes = {};
     const auto oublier = [&] {
       a.entree.reset();
-      a.partEntree = {};
+      a.reserveEntree = {};
     };
     const auto& vue = a.entree->vue(apparence);
     if (!vue.arbre) return oublier();
@@ -205,13 +205,13 @@ void Galerie::dessiner(Apercu& a, cairo_t* cairo) const {
       const auto disposition = peintre_.disposerArbre(*vue.arbre, a.famille);
       auto commandes = toolkit::buildCommands(
           disposition, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
-      auto part = budget_.prendre(octetsPossedes(commandes));
-      if (!part) {
+      auto reserve = budget_.prendre(octetsPossedes(commandes));
+      if (!reserve) {
         journal(a, budget_.refus());
         return oublier();
       }
       a.commandes = std::move(commandes);
-      a.partCommandes = std::move(*part);
+      a.reserveCommandes = std::move(*reserve);
       a.apparence = apparence;
     } catch (const plateforme::Impossible&) {
       return oublier();

@@ -101,7 +101,7 @@ std::size_t bloc(std::size_t octets) {
   return std::max<std::size_t>(32, (avecEntete + 15) / 16 * 16);
 }
 
-void Budget::Part::rendre() {
+void Budget::Reserve::rendre() {
   if (compte_ && octets_ > 0) compte_->fetch_sub(octets_);
   compte_.reset();
   octets_ = 0;
@@ -110,12 +110,12 @@ void Budget::Part::rendre() {
 Budget::Budget(std::size_t total)
     : compte_(std::make_shared<std::atomic<std::size_t>>(0)), total_(total) {}
 
-std::optional<Budget::Part> Budget::prendre(std::size_t octets) const {
+std::optional<Budget::Reserve> Budget::prendre(std::size_t octets) const {
   auto pris = compte_->load();
   do {
     if (octets > total_ || pris > total_ - octets) return std::nullopt;
   } while (!compte_->compare_exchange_weak(pris, pris + octets));
-  return Part(compte_, octets);
+  return Reserve(compte_, octets);
 }
 
 std::string Budget::refus() const {

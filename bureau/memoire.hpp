@@ -27,13 +27,13 @@ class Budget {
  public:
   // A share of the budget, given back when the value it pays for goes: it lives beside that
   // value, and is moved with it. An empty share pays for nothing.
-  class Part {
+  class Reserve {
    public:
-    Part() = default;
-    ~Part() { rendre(); }
-    Part(Part&& autre) noexcept
+    Reserve() = default;
+    ~Reserve() { rendre(); }
+    Reserve(Reserve&& autre) noexcept
         : compte_(std::move(autre.compte_)), octets_(std::exchange(autre.octets_, 0)) {}
-    Part& operator=(Part&& autre) noexcept {
+    Reserve& operator=(Reserve&& autre) noexcept {
       if (this != &autre) {
         rendre();
         compte_ = std::move(autre.compte_);
@@ -41,14 +41,14 @@ class Budget {
       }
       return *this;
     }
-    Part(const Part&) = delete;
-    Part& operator=(const Part&) = delete;
+    Reserve(const Reserve&) = delete;
+    Reserve& operator=(const Reserve&) = delete;
 
     std::size_t octets() const { return octets_; }
 
    private:
     friend class Budget;
-    Part(std::shared_ptr<std::atomic<std::size_t>> compte, std::size_t octets)
+    Reserve(std::shared_ptr<std::atomic<std::size_t>> compte, std::size_t octets)
         : compte_(std::move(compte)), octets_(octets) {}
     void rendre();
 
@@ -56,11 +56,11 @@ class Budget {
     std::size_t octets_ = 0;
   };
 
-  // Copies share one count: each part taken from any of them is taken from all.
+  // Copies share one count: each reserve taken from any of them is taken from all.
   explicit Budget(std::size_t total = memoireExtensionAuPlus);
 
   // A share of `octets`, or nothing when what is already held and that would pass the total.
-  std::optional<Part> prendre(std::size_t octets) const;
+  std::optional<Reserve> prendre(std::size_t octets) const;
 
   std::size_t pris() const { return compte_->load(); }
   std::size_t total() const { return total_; }

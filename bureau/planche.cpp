@@ -36,14 +36,14 @@ struct Planche::Tuile {
   host::ColorScheme apparence = host::ColorScheme::light;
   std::optional<toolkit::WidgetLayout> disposition;
   toolkit::Commands commandes;
-  Budget::Part partMontree;
+  Budget::Reserve reserveMontree;
   // Requests: one at a time, another one asked meanwhile is sent when it ends.
   bool enVol = false;
   bool redemander = false;
   int echecs = 0;
   std::optional<host::Instant> demandeSuivante;
   std::unique_ptr<Editeur> editeur;
-  Budget::Part partEditeur;  // the catalogue the editor lists
+  Budget::Reserve reserveEditeur;  // the catalogue the editor lists
   bool editeurDemande = false;
 };
 
@@ -490,7 +490,7 @@ void Planche::modifier(Tuile& tuile) {
   // arrives and paid for from the budget while the editor lists it.
   struct Lu {
     std::variant<Catalogue, std::string> lu;  // the French sentence when there is none
-    Budget::Part part;
+    Budget::Reserve reserve;
   };
   service_.demander<Lu>(
       {{"requete", "choix"}, {"kind", tuile.instance.kind}},
@@ -502,9 +502,9 @@ void Planche::modifier(Tuile& tuile) {
         for (const auto& choix : lu->choix) {
           octets += octetsPossedes(choix.id) + octetsPossedes(choix.titre);
         }
-        auto part = budget.prendre(octets);
-        if (!part) return {budget.refus(), {}};
-        return {std::move(*lu), std::move(*part)};
+        auto reserve = budget.prendre(octets);
+        if (!reserve) return {budget.refus(), {}};
+        return {std::move(*lu), std::move(*reserve)};
       },
       [this, numero = tuile.numero](Lu lu) {
         auto* t = this->tuile(numero);
@@ -516,14 +516,14 @@ void Planche::modifier(Tuile& tuile) {
         } else {
           proposition = proposer(std::get<Catalogue>(lu.lu), t->instance);
         }
-        t->partEditeur = std::move(lu.part);
+        t->reserveEditeur = std::move(lu.reserve);
         t->editeur = std::make_unique<Editeur>(
             GTK_WINDOW(fenetre_), *t->offre, proposition,
             Editeur::Actions{[this, numero](const Choix& choix) { choisir(numero, choix); },
                              [this, numero] {
                                if (auto* ferme = this->tuile(numero)) {
                                  ferme->editeur.reset();
-                                 ferme->partEditeur = {};
+                                 ferme->reserveEditeur = {};
                                }
                              }});
         t->editeur->presenter();
@@ -743,14 +743,14 @@ void Planche::montrer(Tuile& tuile, host::Instant t, bool toujours) {
     auto disposition = peintre_.disposerArbre(*vue.arbre, tuile.instance.famille);
     auto commandes = toolkit::buildCommands(
         disposition, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
-    auto part = budget_.prendre(octetsPossedes(disposition) + octetsPossedes(commandes));
-    if (!part) throw plateforme::Impossible{budget_.refus()};
+    auto reserve = budget_.prendre(octetsPossedes(disposition) + octetsPossedes(commandes));
+    if (!reserve) throw plateforme::Impossible{budget_.refus()};
     const auto dit = plateforme::ditEnUneLigne(*vue.arbre);
     gtk_accessible_update_property(GTK_ACCESSIBLE(tuile.zone), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                    etiquetteTuile(*tuile.offre, dit).c_str(), -1);
     tuile.disposition = std::move(disposition);
     tuile.commandes = std::move(commandes);
-    tuile.partMontree = std::move(*part);
+    tuile.reserveMontree = std::move(*reserve);
   } catch (const plateforme::Impossible& impossible) {
     journal(tuile, impossible.phrase);
   }

@@ -362,7 +362,7 @@ TEST_F(Chargement, UnLienPlanteEstRemplaceSansEcrireAuBout) {
 // A save killed between its write and its rename leaves its new file; the next save removes it
 // once it is a minute old, and nothing else: not a fresh one (another board may be writing it),
 // not another name, not a link of that name nor what it points to.
-TEST_F(Chargement, LeFichierD_UnEnregistrementInterrompuPartAuSuivant) {
+TEST_F(Chargement, LeFichierD_UnEnregistrementInterrompuDisparaitAuSuivant) {
   fs::create_directory(dossier_);
   const auto cible = temporaire_.chemin() / "cible";
   ecrireOctets(cible, "intact");

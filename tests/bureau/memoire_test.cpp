@@ -23,7 +23,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace host;
 
-TEST(Budget, UnePartEstRendueAvecSaValeur) {
+TEST(Budget, UneReserveEstRendueAvecSaValeur) {
   const Budget budget(100);
   auto a = budget.prendre(40);
   ASSERT_TRUE(a);
@@ -36,7 +36,7 @@ TEST(Budget, UnePartEstRendueAvecSaValeur) {
   EXPECT_EQ(budget.pris(), 100u);
   EXPECT_FALSE(budget.prendre(1));
   // Moved with its value, a share is given back once, when the last holder lets go.
-  Budget::Part deplacee = std::move(*a);
+  Budget::Reserve deplacee = std::move(*a);
   a.reset();
   EXPECT_EQ(budget.pris(), 100u);
   deplacee = std::move(*b);
@@ -54,13 +54,13 @@ TEST(Budget, DesFilsQuiPrennentEtRendentNeLeDepassentJamais) {
   std::vector<std::thread> fils;
   for (int f = 0; f < 4; ++f) {
     fils.emplace_back([&, f] {
-      std::vector<Budget::Part> parts;
+      std::vector<Budget::Reserve> reserves;
       for (int i = 0; i < 20000; ++i) {
-        if (auto part = budget.prendre(static_cast<std::size_t>(50 + 40 * f))) {
-          parts.push_back(std::move(*part));
+        if (auto reserve = budget.prendre(static_cast<std::size_t>(50 + 40 * f))) {
+          reserves.push_back(std::move(*reserve));
         }
         if (budget.pris() > budget.total()) depasse = true;
-        if (parts.size() > 3) parts.erase(parts.begin());
+        if (reserves.size() > 3) reserves.erase(reserves.begin());
       }
     });
   }
