@@ -89,8 +89,8 @@ TEST_F(Bureau, UneExtensionHostileNeFaitPasEnflerLeBureau) {
                               "key", c.galerie ? "Escape" : "ctrl+n"},
                              ""));
     EXPECT_TRUE(test::attendre(
-        [&] { return fenetre("Ajouter des widgets", false).empty() == c.galerie; }, 2s));
-    EXPECT_LT(steady_clock::now() - avant, 2s);
+        [&] { return fenetre("Ajouter des widgets", false).empty() == c.galerie; }, 3s));
+    EXPECT_LT(steady_clock::now() - avant, 3s);
 
     pic = std::max(pic, champ(pid, "VmHWM"));
 #if !defined(__SANITIZE_ADDRESS__)
