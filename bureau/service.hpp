@@ -60,7 +60,6 @@ class FileDAttente {
     return element;
   }
   bool vide() const { return places_.empty(); }
-  std::size_t taille() const { return places_.size(); }
   void vider() { places_.clear(); }
 
  private:
