@@ -5,6 +5,7 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -130,6 +131,10 @@ void activer(GtkApplication* application, gpointer donnees) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An answer's text and the large blocks read from it are mapped apart and returned when freed:
+  // without a fixed threshold glibc raises it after the first large free, and the board would
+  // keep the largest answer's high-water mark for as long as it runs.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGCHLD, SIG_DFL);
   Demarrage d;

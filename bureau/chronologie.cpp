@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "model/date.hpp"
+#include "toolkit/element_reader.hpp"
 
 namespace bureau {
 
 namespace {
 
-std::optional<host::Instant> date(const nlohmann::json& valeur) {
+using Json = nlohmann::ordered_json;
+
+std::optional<host::Instant> date(const Json& valeur) {
   if (!valeur.is_string()) return std::nullopt;
   return crm::lireDate(valeur.get_ref<const std::string&>());
 }
@@ -17,9 +20,50 @@ ChronologieLue refus(std::string phrase) {
   return {std::nullopt, std::move(phrase)};
 }
 
+Vue lireVue(const Json& arbre) {
+  auto lu = toolkit::readElement(arbre);
+  if (!lu.element) return {std::nullopt, std::move(lu.error)};
+  return {std::move(lu.element), {}};
+}
+
+// What a view's tree will cost at least, from its text: one element for each object it nests
+// as children or content. A tree past the reader's bound on elements is refused, and costs
+// nothing held.
+std::size_t octetsAuMoins(const Json& vue) {
+  const std::size_t auPlus = toolkit::TreeLimits{}.elements;
+  std::size_t elements = 0;
+  std::vector<const Json*> aVoir{&vue};
+  while (!aVoir.empty() && elements <= auPlus) {
+    const auto* element = aVoir.back();
+    aVoir.pop_back();
+    if (!element->is_object()) continue;
+    ++elements;
+    for (const char* cle : {"children", "content"}) {
+      const auto it = element->find(cle);
+      if (it == element->end()) continue;
+      if (it->is_object()) aVoir.push_back(&*it);
+      if (it->is_array()) {
+        for (const auto& enfant : *it) aVoir.push_back(&enfant);
+      }
+    }
+  }
+  return elements > auPlus ? 0 : elements * sizeof(host::Element);
+}
+
+std::size_t octetsDeLaVue(const Vue& vue) {
+  return (vue.arbre ? octetsPossedes(*vue.arbre) : 0) + octetsPossedes(vue.refus);
+}
+
 }  // namespace
 
-ChronologieLue lireChronologie(const nlohmann::json& reponse) {
+std::size_t octetsDesEntrees(const std::vector<Entree>& entrees) {
+  auto octets = bloc(entrees.capacity() * sizeof(Entree));
+  for (const auto& entree : entrees)
+    octets += octetsDeLaVue(entree.clair) + octetsDeLaVue(entree.sombre);
+  return octets;
+}
+
+ChronologieLue lireChronologie(Json reponse, const Budget& budget, std::size_t garder) {
   const auto entrees = reponse.find("entrees");
   if (!reponse.is_object() || entrees == reponse.end() || !entrees->is_array()) {
     return refus("La chronologie reçue ne liste pas ses entrées.");
@@ -28,10 +72,14 @@ ChronologieLue lireChronologie(const nlohmann::json& reponse) {
     return refus("La chronologie reçue compte plus de " + std::to_string(entreesAuPlus) +
                  " entrées.");
   }
-  Chronologie lue;
+  // Every entry checked and dated before any view is read, then only those kept are read.
+  struct Datee {
+    host::Instant date;
+    std::size_t rang;
+  };
+  std::vector<Datee> datees;
   for (const auto& entree : *entrees) {
-    const auto quand =
-        entree.is_object() ? date(entree.value("date", nlohmann::json())) : std::nullopt;
+    const auto quand = entree.is_object() ? date(entree.value("date", Json())) : std::nullopt;
     if (!quand) return refus("Une entrée de la chronologie reçue n’a pas de date lisible.");
     const auto vues = entree.find("vues");
     if (vues == entree.end() || !vues->is_object() || !vues->contains("light") ||
@@ -39,16 +87,55 @@ ChronologieLue lireChronologie(const nlohmann::json& reponse) {
         !vues->at("dark").is_object()) {
       return refus("Une entrée de la chronologie reçue n’a pas ses vues claire et sombre.");
     }
-    lue.entrees.push_back({*quand, vues->at("light"), vues->at("dark")});
+    datees.push_back({*quand, datees.size()});
   }
-  // Promised in order; put in order rather than trusted, entries of one date kept as sent.
-  std::stable_sort(lue.entrees.begin(), lue.entrees.end(),
-                   [](const Entree& a, const Entree& b) { return a.date < b.date; });
+  Chronologie lue;
   const auto rechargement = reponse.find("rechargement");
   if (rechargement != reponse.end() && !rechargement->is_null()) {
     lue.rechargement = date(*rechargement);
     if (!lue.rechargement) return refus("La date de rechargement reçue est illisible.");
   }
+  // Promised in order; put in order rather than trusted, entries of one date kept as sent.
+  std::stable_sort(datees.begin(), datees.end(),
+                   [](const Datee& a, const Datee& b) { return a.date < b.date; });
+  datees.resize(std::min(datees.size(), garder));
+
+  // An answer the budget cannot pay for is refused before any tree is built of it.
+  const auto libre = budget.total() - std::min(budget.total(), budget.pris());
+  std::size_t auMoins = 0;
+  for (const auto& datee : datees) {
+    const auto& vues = (*entrees)[datee.rang]["vues"];
+    auMoins += octetsAuMoins(vues["light"]) + octetsAuMoins(vues["dark"]);
+  }
+  if (auMoins > libre) return refus(budget.refus());
+
+  // Each view's text is let go of once its tree is read: the answer and its trees are never
+  // both held whole.
+  std::vector<bool> gardees(entrees->size(), false);
+  for (const auto& datee : datees) gardees[datee.rang] = true;
+  for (std::size_t i = 0; i < gardees.size(); ++i) {
+    if (!gardees[i]) (*entrees)[i] = nullptr;
+  }
+  const auto lire = [](Json& vue) {
+    auto lu = lireVue(vue);
+    vue = nullptr;
+    return lu;
+  };
+  lue.entrees.reserve(datees.size());
+  std::size_t octets = bloc(datees.size() * sizeof(Entree));
+  for (const auto& datee : datees) {
+    auto& vues = (*entrees)[datee.rang]["vues"];
+    auto& entree =
+        lue.entrees.emplace_back(Entree{datee.date, lire(vues["light"]), lire(vues["dark"])});
+    octets += octetsDeLaVue(entree.clair) + octetsDeLaVue(entree.sombre);
+    // Read no further than the budget could pay for now.
+    if (octets > budget.total() - std::min(budget.total(), budget.pris())) {
+      return refus(budget.refus());
+    }
+  }
+  auto reserve = budget.prendre(octets);
+  if (!reserve) return refus(budget.refus());
+  lue.reserve = std::move(*reserve);
   return {std::move(lue), {}};
 }
 

@@ -12,19 +12,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bureau/memoire.hpp"
+#include "host/element.hpp"
 #include "host/environment.hpp"
 #include "host/instant.hpp"
 
 namespace bureau {
 
-// An entry as the board holds it: from when it shows, and its view in each appearance (trees in
-// the form the extension writes them).
+// A view as the board holds it: the tree the toolkit read back, never the extension's text; for
+// a view the reader refused, only the French sentence saying why, which is what the board shows
+// of it (the journal hears it, and the widget keeps what it drew).
+struct Vue {
+  std::optional<host::Element> arbre;
+  std::string refus;
+};
+
+// An entry as the board holds it: from when it shows, and its view in each appearance.
 struct Entree {
   host::Instant date;
-  nlohmann::json clair;
-  nlohmann::json sombre;
+  Vue clair;
+  Vue sombre;
 
-  const nlohmann::json& vue(host::ColorScheme apparence) const {
+  const Vue& vue(host::ColorScheme apparence) const {
     return apparence == host::ColorScheme::dark ? sombre : clair;
   }
 };
@@ -32,18 +41,26 @@ struct Entree {
 struct Chronologie {
   std::vector<Entree> entrees;  // by date
   std::optional<host::Instant> rechargement;
+  Budget::Reserve reserve = {};  // what its entries cost, held as long as they are
 };
 
 // More entries than any timeline needs; the rest of an answer is not held.
 inline constexpr std::size_t entreesAuPlus = 64;
 
 // A timeline answer read strictly (`docs/protocole.md`, with "vues" in both appearances): the
-// timeline, or the French sentence that says what is wrong with it.
+// timeline, or the French sentence that says what is wrong with it. Only the `garder` earliest
+// entries are held (a preview shows one), their trees paid for from `budget`: an answer that
+// would take the board past it is refused, with `Budget::refus`. Meant for the service's
+// thread: reading a large answer takes time the window must not wait.
 struct ChronologieLue {
   std::optional<Chronologie> chronologie;
   std::string erreur;
 };
-ChronologieLue lireChronologie(const nlohmann::json& reponse);
+ChronologieLue lireChronologie(nlohmann::ordered_json reponse, const Budget& budget,
+                               std::size_t garder = entreesAuPlus);
+
+// What the entries of a timeline cost, as the budget counts them (`octetsPossedes`).
+std::size_t octetsDesEntrees(const std::vector<Entree>& entrees);
 
 // The entry shown at `t`: the last one dated at or before it, the first one before them all;
 // absent for a timeline without entries.

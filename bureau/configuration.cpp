@@ -8,7 +8,7 @@
 namespace bureau {
 namespace {
 
-std::optional<Choix> lireUnChoix(const nlohmann::json& valeur) {
+std::optional<Choix> lireUnChoix(const nlohmann::ordered_json& valeur) {
   if (!valeur.is_object()) return std::nullopt;
   const auto id = valeur.find("id");
   const auto titre = valeur.find("titre");
@@ -28,7 +28,7 @@ bool stockable(const Choix& choix) {
   return !choix.id.empty() && choix.id.size() <= choixAuPlus && choix.titre.size() <= choixAuPlus;
 }
 
-std::optional<Catalogue> lireChoix(const nlohmann::json& reponse) {
+std::optional<Catalogue> lireChoix(const nlohmann::ordered_json& reponse) {
   if (!reponse.is_object()) return std::nullopt;
   const auto choix = reponse.find("choix");
   const auto defaut = reponse.find("defaut");
@@ -47,6 +47,12 @@ std::optional<Catalogue> lireChoix(const nlohmann::json& reponse) {
     if (!catalogue.defaut) return std::nullopt;
   }
   return catalogue;
+}
+
+std::optional<Choix> defautStockable(const nlohmann::ordered_json& reponse) {
+  const auto lu = lireChoix(reponse);
+  if (!lu || !lu->defaut || !stockable(*lu->defaut)) return std::nullopt;
+  return lu->defaut;
 }
 
 Proposition proposer(const Catalogue& catalogue, const Instance& instance) {

@@ -36,7 +36,11 @@ inline constexpr std::size_t choixProposesAuPlus = 20000;
 bool stockable(const Choix& choix);
 
 // The answer read strictly; absent when it does not have the form of one.
-std::optional<Catalogue> lireChoix(const nlohmann::json& reponse);
+std::optional<Catalogue> lireChoix(const nlohmann::ordered_json& reponse);
+
+// Its default choice, when the board can keep it: what a widget added gets, and what the gallery
+// previews it with.
+std::optional<Choix> defautStockable(const nlohmann::ordered_json& reponse);
 
 // One row of the editor's list.
 struct Ligne {

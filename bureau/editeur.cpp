@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "bureau/dialogue.hpp"
+#include "bureau/libelles.hpp"
 
 namespace bureau {
 
@@ -18,14 +19,14 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
                       gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
     marge(colonne, 24);
   }
-  gtk_box_append(GTK_BOX(colonne), etiquette(offre.intention.value_or(offre.nom), Style::titre));
+  gtk_box_append(GTK_BOX(colonne), etiquette(titreEditeur(offre), Style::titre));
 
   GtkWidget* focus = nullptr;
   if (const auto* phrase = std::get_if<std::string>(&proposition)) {
     gtk_box_append(GTK_BOX(colonne), etiquette(*phrase));
   } else {
     proposition_ = std::get<Proposition>(proposition);
-    auto* parametre = etiquette(offre.parametre.value_or(""));
+    auto* parametre = etiquette(parametreEditeur(offre));
     gtk_widget_add_css_class(parametre, "heading");
     gtk_box_append(GTK_BOX(colonne), parametre);
     if (proposition_.lignes.empty()) {
@@ -38,8 +39,7 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
       gtk_widget_add_css_class(liste, "boxed-list");
       for (std::size_t i = 0; i < proposition_.lignes.size(); ++i) {
         const auto& ligne = proposition_.lignes[i];
-        auto* texte =
-            etiquette(ligne.disparu ? ligne.titre + " (n’est plus dans le CRM)" : ligne.titre);
+        auto* texte = etiquette(ligneEditeur(ligne));
         for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
                             gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
           marge(texte, 8);

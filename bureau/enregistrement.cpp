@@ -330,6 +330,7 @@ std::optional<std::string> enregistrerTableau(const fs::path& fichier,
   const auto parent = fichier.parent_path().empty() ? fs::path(".") : fichier.parent_path();
   if (!creerDossiers(parent)) return echec;
   const plateforme::Descripteur dossier{open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dossier.fd() >= 0) plateforme::retirerProvisoiresPerimes(dossier.fd(), nom, provisoirePerime);
   if (dossier.fd() < 0 ||
       !plateforme::ecrireDans(dossier.fd(), nom, ecrireTableau(instances), {0600, true})) {
     return echec;

@@ -56,8 +56,13 @@ struct TableauCharge {
 TableauCharge chargerTableau(const std::filesystem::path& fichier,
                              std::chrono::system_clock::time_point maintenant);
 
+// A new file of the board's older than this was left by a save killed before its rename: no
+// save takes that long.
+inline constexpr std::chrono::seconds provisoirePerime{60};
+
 // Writes the board into `fichier`, creating its folders (mode 0700) as needed, atomically and
-// durably; the French sentence when it cannot.
+// durably; the French sentence when it cannot. The new files a killed save left in that folder
+// (".tableau.json.NNN.part", regular files older than `provisoirePerime`) are removed first.
 std::optional<std::string> enregistrerTableau(const std::filesystem::path& fichier,
                                               const std::vector<Instance>& instances);
 

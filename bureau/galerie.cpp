@@ -2,21 +2,28 @@
 
 #include <gtk/gtk.h>
 
+#include <iostream>
+
 #include "bureau/configuration.hpp"
 #include "bureau/dialogue.hpp"
+#include "bureau/libelles.hpp"
 #include "host/widget_bundle.hpp"
+#include "platform/affichage.hpp"
 #include "toolkit/widget_metrics.hpp"
 
 namespace bureau {
 
 struct Galerie::Apercu {
   Galerie* galerie;
+  std::size_t numero;  // among the previews: its requests are known by it
   std::size_t offre;
   host::WidgetFamily famille;
   GtkWidget* zone = nullptr;
   std::optional<Entree> entree;
+  Budget::Reserve reserveEntree;
   host::ColorScheme apparence = host::ColorScheme::light;
   toolkit::Commands commandes;
+  Budget::Reserve reserveCommandes;
 };
 
 namespace {
@@ -28,21 +35,13 @@ void dessinerApercu(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer apercu) 
 
 }  // namespace
 
-const char* tailleLisible(host::WidgetFamily famille) {
-  switch (famille) {
-    case host::WidgetFamily::systemSmall:
-      return "Petit";
-    case host::WidgetFamily::systemMedium:
-      return "Moyen";
-    case host::WidgetFamily::systemLarge:
-      return "Grand";
-  }
-  return "";
-}
-
 Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
-                 const plateforme::Peintre& peintre, Actions actions)
-    : catalogue_(catalogue), service_(service), peintre_(peintre), actions_(std::move(actions)) {
+                 const plateforme::Peintre& peintre, Budget budget, Actions actions)
+    : catalogue_(catalogue),
+      service_(service),
+      peintre_(peintre),
+      budget_(std::move(budget)),
+      actions_(std::move(actions)) {
   fenetre_ = nouveauDialogue(planche, "Ajouter des widgets");
 
   auto* liste = gtk_box_new(GTK_ORIENTATION_VERTICAL, 32);
@@ -54,14 +53,15 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
   for (std::size_t i = 0; i < catalogue_.size(); ++i) {
     const auto& offre = catalogue_[i];
     auto* section = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    gtk_box_append(GTK_BOX(section), etiquette(offre.nom, Style::titre));
+    gtk_box_append(GTK_BOX(section), etiquette(isole(offre.nom), Style::titre));
     if (!offre.description.empty()) {
-      gtk_box_append(GTK_BOX(section), etiquette(offre.description, Style::discret));
+      gtk_box_append(GTK_BOX(section), etiquette(isole(offre.description), Style::discret));
     }
     auto* tailles = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
     gtk_widget_set_margin_top(tailles, 8);
     for (const auto famille : offre.familles) {
-      auto apercu = std::make_unique<Apercu>(Apercu{this, i, famille, nullptr, {}, {}, {}});
+      auto apercu = std::make_unique<Apercu>(
+          Apercu{this, apercus_.size(), i, famille, nullptr, {}, {}, {}, {}, {}});
       const auto taille = mesures.size(famille);
       apercu->zone = gtk_drawing_area_new();
       gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(apercu->zone),
@@ -77,7 +77,7 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
       gtk_widget_add_css_class(bouton, "flat");
       gtk_widget_set_valign(bouton, GTK_ALIGN_START);
       gtk_button_set_child(GTK_BUTTON(bouton), contenu);
-      const auto aide = "Ajouter « " + offre.nom + " » (" + tailleLisible(famille) + ")";
+      const auto aide = aideApercu(offre, famille);
       gtk_widget_set_tooltip_text(bouton, aide.c_str());
       gtk_accessible_update_property(GTK_ACCESSIBLE(bouton), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                      aide.c_str(), -1);
@@ -119,18 +119,17 @@ void Galerie::actualiser() {
       demanderApercus(i, std::nullopt);
       continue;
     }
-    service_.demander({{"requete", "choix"}, {"kind", catalogue_[i].kind}},
-                      [this, i, jeton = std::weak_ptr<int>(jeton_)](Reponse reponse) {
-                        if (jeton.expired()) return;
-                        std::optional<std::string> choix;
-                        if (const auto* json = std::get_if<nlohmann::ordered_json>(&reponse)) {
-                          if (const auto lu = lireChoix(*json);
-                              lu && lu->defaut && stockable(*lu->defaut)) {
-                            choix = lu->defaut->id;
-                          }
-                        }
-                        demanderApercus(i, choix);
-                      });
+    service_.demander<std::optional<Choix>>(
+        {{"requete", "choix"}, {"kind", catalogue_[i].kind}},
+        [](Reponse reponse) -> std::optional<Choix> {
+          const auto* json = std::get_if<nlohmann::ordered_json>(&reponse);
+          return json ? defautStockable(*json) : std::nullopt;
+        },
+        [this, i, jeton = std::weak_ptr<int>(jeton_)](std::optional<Choix> defaut) {
+          if (jeton.expired()) return;
+          demanderApercus(i, defaut ? std::optional(defaut->id) : std::nullopt);
+        },
+        Attente{"choix " + std::to_string(i), true});
   }
 }
 
@@ -156,17 +155,31 @@ void Galerie::demanderApercus(std::size_t offre, std::optional<std::string> choi
                                      {"rendu", "fullColor"},
                                      {"apparences", {"light", "dark"}}}}};
     if (choix) requete["choix"] = *choix;
-    service_.demander(std::move(requete), [this, a = apercu.get(),
-                                           jeton = std::weak_ptr<int>(jeton_)](Reponse reponse) {
-      if (jeton.expired()) return;
-      const auto* json = std::get_if<nlohmann::ordered_json>(&reponse);
-      if (!json) return;
-      auto lue = lireChronologie(*json);
-      if (!lue.chronologie || lue.chronologie->entrees.empty()) return;
-      a->entree = std::move(lue.chronologie->entrees.front());
-      a->commandes.clear();
-      gtk_widget_queue_draw(a->zone);
-    });
+    // Read where it arrives, the first entry only: that is all a preview shows.
+    service_.demander<ChronologieLue>(
+        std::move(requete),
+        [budget = budget_](Reponse reponse) {
+          if (auto* phrase = std::get_if<std::string>(&reponse)) {
+            return ChronologieLue{std::nullopt, std::move(*phrase)};
+          }
+          return lireChronologie(std::move(std::get<nlohmann::ordered_json>(reponse)), budget, 1);
+        },
+        [this, a = apercu.get(), jeton = std::weak_ptr<int>(jeton_)](ChronologieLue lue) {
+          if (jeton.expired()) return;
+          if (!lue.chronologie) {
+            // The extension's failures are the board's widgets' to tell; the budget's refusals
+            // are the gallery's own.
+            if (lue.erreur == budget_.refus()) journal(*a, lue.erreur);
+            return;
+          }
+          if (lue.chronologie->entrees.empty()) return;
+          a->entree = std::move(lue.chronologie->entrees.front());
+          a->reserveEntree = std::move(lue.chronologie->reserve);
+          a->commandes.clear();
+          a->reserveCommandes = {};
+          gtk_widget_queue_draw(a->zone);
+        },
+        Attente{"apercu " + std::to_string(apercu->numero), true});
   }
 }
 
@@ -174,20 +187,34 @@ void Galerie::redessiner() {
   for (auto& apercu : apercus_) gtk_widget_queue_draw(apercu->zone);
 }
 
-// Laid out when first drawn, and again in the other appearance.
+// Laid out when first drawn, and again in the other appearance. A preview the toolkit cannot
+// draw, or the budget cannot pay the drawing of, stays blank and lets its entry go.
 void Galerie::dessiner(Apercu& a, cairo_t* cairo) const {
   if (!a.entree) return;
   const auto apparence = actions_.apparence();
   if (a.commandes.empty() || a.apparence != apparence) {
+    a.commandes.clear();
+    a.reserveCommandes = {};
+    const auto oublier = [&] {
+      a.entree.reset();
+      a.reserveEntree = {};
+    };
+    const auto& vue = a.entree->vue(apparence);
+    if (!vue.arbre) return oublier();
     try {
-      const auto vue = peintre_.disposer(a.entree->vue(apparence), a.famille);
-      a.commandes = toolkit::buildCommands(
-          vue.widget, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
+      const auto disposition = peintre_.disposerArbre(*vue.arbre, a.famille);
+      auto commandes = toolkit::buildCommands(
+          disposition, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
+      auto reserve = budget_.prendre(octetsPossedes(commandes));
+      if (!reserve) {
+        journal(a, budget_.refus());
+        return oublier();
+      }
+      a.commandes = std::move(commandes);
+      a.reserveCommandes = std::move(*reserve);
       a.apparence = apparence;
     } catch (const plateforme::Impossible&) {
-      // A preview the toolkit cannot lay out stays blank; the board's own widgets say why.
-      a.entree.reset();
-      return;
+      return oublier();
     }
   }
   peintre_.peindre(a.commandes, cairo);
@@ -197,6 +224,12 @@ void Galerie::choisi(const Apercu& apercu) {
   const auto refus = actions_.ajouter(catalogue_[apercu.offre], apercu.famille);
   gtk_label_set_text(GTK_LABEL(refus_), refus.value_or("").c_str());
   gtk_widget_set_visible(refus_, refus.has_value());
+}
+
+void Galerie::journal(const Apercu& apercu, const std::string& phrase) const {
+  std::cerr << "bureau-widgets : " << plateforme::affichable(catalogue_[apercu.offre].nom) << " ("
+            << nomFamille(apercu.famille) << ", aperçu) : " << plateforme::affichable(phrase)
+            << std::endl;
 }
 
 void Galerie::detruite() {

@@ -3,7 +3,9 @@
 // The gallery, "Ajouter des widgets": every widget the bundle offers, in its order, with its name,
 // its description and a live preview in each size it comes in (the extension's preview snapshot,
 // its samples when there is no snapshot yet). Choosing a preview adds that widget, in that size,
-// at the end of the board; the gallery stays open for the next one.
+// at the end of the board; the gallery stays open for the next one. Each preview holds one entry,
+// paid for from the board's budget, and asks again at most once at a time: a request for it
+// still waiting is replaced by the newer one.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "bureau/chronologie.hpp"
+#include "bureau/memoire.hpp"
 #include "bureau/service.hpp"
 #include "bureau/tableau.hpp"
 #include "platform/peintre.hpp"
@@ -29,7 +32,7 @@ class Galerie {
     std::function<void()> fermee;  // its window is gone; the gallery may be deleted then
   };
   Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
-          const plateforme::Peintre& peintre, Actions actions);
+          const plateforme::Peintre& peintre, Budget budget, Actions actions);
   ~Galerie();
   Galerie(const Galerie&) = delete;
   Galerie& operator=(const Galerie&) = delete;
@@ -48,10 +51,12 @@ class Galerie {
 
  private:
   void demanderApercus(std::size_t offre, std::optional<std::string> choix);
+  void journal(const Apercu& apercu, const std::string& phrase) const;
 
   std::vector<Offre> catalogue_;
   Service& service_;
   const plateforme::Peintre& peintre_;
+  Budget budget_;
   Actions actions_;
   GtkWidget* fenetre_ = nullptr;
   GtkWidget* refus_ = nullptr;
@@ -59,8 +64,5 @@ class Galerie {
   // Answers that come after the gallery is gone find this expired.
   std::shared_ptr<int> jeton_ = std::make_shared<int>(0);
 };
-
-// The word a person reads for a size family: "Petit", "Moyen", "Grand".
-const char* tailleLisible(host::WidgetFamily famille);
 
 }  // namespace bureau

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "bureau/enregistrement.hpp"
+#include "bureau/libelles.hpp"
 #include "bureau/ouverture.hpp"
 #include "host/widget_bundle.hpp"
 #include "platform/affichage.hpp"
@@ -29,17 +30,20 @@ struct Planche::Tuile {
   GtkWidget* menu = nullptr;
   GSimpleActionGroup* actions = nullptr;
   Chronologie chronologie;
-  // What is shown: which entry, in which appearance, laid out and drawn as commands.
+  // What is shown: which entry, in which appearance, laid out and drawn as commands, and what
+  // those cost the budget.
   std::optional<std::size_t> montree;
   host::ColorScheme apparence = host::ColorScheme::light;
-  std::optional<plateforme::VueDisposee> vue;
+  std::optional<toolkit::WidgetLayout> disposition;
   toolkit::Commands commandes;
+  Budget::Reserve reserveMontree;
   // Requests: one at a time, another one asked meanwhile is sent when it ends.
   bool enVol = false;
   bool redemander = false;
   int echecs = 0;
   std::optional<host::Instant> demandeSuivante;
   std::unique_ptr<Editeur> editeur;
+  Budget::Reserve reserveEditeur;  // the catalogue the editor lists
   bool editeurDemande = false;
 };
 
@@ -360,7 +364,7 @@ Planche::Tuile& Planche::creerTuile(Instance instance, const Offre& offre, std::
   g_signal_connect(glisser, "prepare", G_CALLBACK(prendre), &t);
   gtk_widget_add_controller(t.zone, GTK_EVENT_CONTROLLER(glisser));
   gtk_accessible_update_property(GTK_ACCESSIBLE(t.zone), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                 t.offre->nom.c_str(), -1);
+                                 etiquetteTuile(*t.offre, {}).c_str(), -1);
 
   t.cadre = gtk_flow_box_child_new();
   g_object_set_data(G_OBJECT(t.cadre), "tuile", &t);
@@ -482,26 +486,45 @@ void Planche::modifier(Tuile& tuile) {
   if (tuile.editeur) return tuile.editeur->presenter();
   if (tuile.editeurDemande) return;
   tuile.editeurDemande = true;
-  // The catalogue is read afresh each time: it is the snapshot's of this moment.
-  service_.demander(
+  // The catalogue is read afresh each time: it is the snapshot's of this moment, read where it
+  // arrives and paid for from the budget while the editor lists it.
+  struct Lu {
+    std::variant<Catalogue, std::string> lu;  // the French sentence when there is none
+    Budget::Reserve reserve;
+  };
+  service_.demander<Lu>(
       {{"requete", "choix"}, {"kind", tuile.instance.kind}},
-      [this, numero = tuile.numero](Reponse reponse) {
+      [budget = budget_](Reponse reponse) -> Lu {
+        if (auto* phrase = std::get_if<std::string>(&reponse)) return {std::move(*phrase), {}};
+        auto lu = lireChoix(std::get<nlohmann::ordered_json>(reponse));
+        if (!lu) return {std::string("L’extension n’a pas donné de liste de choix lisible."), {}};
+        auto octets = bloc(lu->choix.capacity() * sizeof(Choix));
+        for (const auto& choix : lu->choix) {
+          octets += octetsPossedes(choix.id) + octetsPossedes(choix.titre);
+        }
+        auto reserve = budget.prendre(octets);
+        if (!reserve) return {budget.refus(), {}};
+        return {std::move(*lu), std::move(*reserve)};
+      },
+      [this, numero = tuile.numero](Lu lu) {
         auto* t = this->tuile(numero);
         if (!t || !fenetre_) return;
         t->editeurDemande = false;
         std::variant<Proposition, std::string> proposition;
-        if (const auto* phrase = std::get_if<std::string>(&reponse)) {
+        if (const auto* phrase = std::get_if<std::string>(&lu.lu)) {
           proposition = *phrase;
-        } else if (const auto lu = lireChoix(std::get<nlohmann::ordered_json>(reponse))) {
-          proposition = proposer(*lu, t->instance);
         } else {
-          proposition = std::string("L’extension n’a pas donné de liste de choix lisible.");
+          proposition = proposer(std::get<Catalogue>(lu.lu), t->instance);
         }
+        t->reserveEditeur = std::move(lu.reserve);
         t->editeur = std::make_unique<Editeur>(
             GTK_WINDOW(fenetre_), *t->offre, proposition,
             Editeur::Actions{[this, numero](const Choix& choix) { choisir(numero, choix); },
                              [this, numero] {
-                               if (auto* ferme = this->tuile(numero)) ferme->editeur.reset();
+                               if (auto* ferme = this->tuile(numero)) {
+                                 ferme->editeur.reset();
+                                 ferme->reserveEditeur = {};
+                               }
                              }});
         t->editeur->presenter();
       });
@@ -575,7 +598,7 @@ void Planche::ouvrirGalerie() {
   if (!fenetre_) return;
   if (!galerie_) {
     galerie_ = std::make_unique<Galerie>(
-        GTK_WINDOW(fenetre_), catalogue_, service_, peintre_,
+        GTK_WINDOW(fenetre_), catalogue_, service_, peintre_, budget_,
         Galerie::Actions{[this] { return apparence_->actuelle(); },
                          [this](const Offre& offre, host::WidgetFamily famille) {
                            return ajouter(offre, famille);
@@ -608,19 +631,21 @@ std::optional<std::string> Planche::ajouter(const Offre& choisie, host::WidgetFa
   // A configurable widget comes with the catalogue's default choice, as the editor would
   // propose it; with none, the widget asks to be configured.
   ++enAjout_;
-  service_.demander({{"requete", "choix"}, {"kind", offre->kind}},
-                    [this, placer, instance = std::move(instance)](Reponse reponse) mutable {
-                      --enAjout_;
-                      if (!fenetre_) return;
-                      if (const auto* json = std::get_if<nlohmann::ordered_json>(&reponse)) {
-                        if (const auto lu = lireChoix(*json);
-                            lu && lu->defaut && stockable(*lu->defaut)) {
-                          instance.choix = lu->defaut->id;
-                          instance.titre = lu->defaut->titre;
-                        }
-                      }
-                      placer(std::move(instance));
-                    });
+  service_.demander<std::optional<Choix>>(
+      {{"requete", "choix"}, {"kind", offre->kind}},
+      [](Reponse reponse) -> std::optional<Choix> {
+        const auto* json = std::get_if<nlohmann::ordered_json>(&reponse);
+        return json ? defautStockable(*json) : std::nullopt;
+      },
+      [this, placer, instance = std::move(instance)](std::optional<Choix> defaut) mutable {
+        --enAjout_;
+        if (!fenetre_) return;
+        if (defaut) {
+          instance.choix = defaut->id;
+          instance.titre = defaut->titre;
+        }
+        placer(std::move(instance));
+      });
   return std::nullopt;
 }
 
@@ -671,33 +696,33 @@ void Planche::demander(Tuile& tuile) {
                                    {"apparences", {"light", "dark"}}}}};
   if (tuile.instance.choix) requete["choix"] = *tuile.instance.choix;
   const auto demandeeLe = host::now();
-  service_.demander(std::move(requete), [this, numero = tuile.numero, demandeeLe](Reponse reponse) {
-    if (auto* t = this->tuile(numero)) recu(*t, std::move(reponse), demandeeLe);
-  });
+  // Read where it arrives: the window only takes the trees in.
+  service_.demander<ChronologieLue>(
+      std::move(requete),
+      [budget = budget_](Reponse reponse) {
+        if (auto* phrase = std::get_if<std::string>(&reponse)) {
+          return ChronologieLue{std::nullopt, std::move(*phrase)};
+        }
+        return lireChronologie(std::move(std::get<nlohmann::ordered_json>(reponse)), budget);
+      },
+      [this, numero = tuile.numero, demandeeLe](ChronologieLue lue) {
+        if (auto* t = this->tuile(numero)) recu(*t, std::move(lue), demandeeLe);
+      });
 }
 
-void Planche::recu(Tuile& tuile, Reponse reponse, host::Instant demandeeLe) {
+void Planche::recu(Tuile& tuile, ChronologieLue lue, host::Instant demandeeLe) {
   tuile.enVol = false;
   const auto maintenant = host::now();
-  std::string echec;
-  if (const auto* phrase = std::get_if<std::string>(&reponse)) {
-    echec = *phrase;
+  if (lue.chronologie) {
+    tuile.chronologie = std::move(*lue.chronologie);
+    tuile.echecs = 0;
+    tuile.demandeSuivante = prochaineDemande(tuile.chronologie, demandeeLe);
+    montrer(tuile, maintenant, true);
   } else {
-    auto lue = lireChronologie(std::get<nlohmann::ordered_json>(reponse));
-    if (lue.chronologie) {
-      tuile.chronologie = std::move(*lue.chronologie);
-      tuile.echecs = 0;
-      tuile.demandeSuivante = prochaineDemande(tuile.chronologie, demandeeLe);
-      montrer(tuile, maintenant, true);
-    } else {
-      echec = lue.erreur;
-    }
-  }
-  if (!echec.empty()) {
     // The last good entries stay; only the journal hears of it.
     ++tuile.echecs;
     tuile.demandeSuivante = maintenant + attenteApresEchecs(tuile.echecs);
-    journal(tuile, echec);
+    journal(tuile, lue.erreur);
   }
   if (tuile.redemander) {
     tuile.redemander = false;
@@ -710,15 +735,22 @@ void Planche::montrer(Tuile& tuile, host::Instant t, bool toujours) {
   const auto index = entreeA(tuile.chronologie, t);
   const auto apparence = apparence_->actuelle();
   if (!index || (!toujours && index == tuile.montree && apparence == tuile.apparence)) return;
+  // A view that cannot be drawn, or whose drawing the budget cannot pay for, leaves the widget
+  // as it was, and the journal says why.
   try {
-    auto vue =
-        peintre_.disposer(tuile.chronologie.entrees[*index].vue(apparence), tuile.instance.famille);
-    tuile.commandes = toolkit::buildCommands(
-        vue.widget, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
-    const auto dit = plateforme::ditEnUneLigne(vue.element);
+    const auto& vue = tuile.chronologie.entrees[*index].vue(apparence);
+    if (!vue.arbre) throw plateforme::Impossible{vue.refus};
+    auto disposition = peintre_.disposerArbre(*vue.arbre, tuile.instance.famille);
+    auto commandes = toolkit::buildCommands(
+        disposition, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
+    auto reserve = budget_.prendre(octetsPossedes(disposition) + octetsPossedes(commandes));
+    if (!reserve) throw plateforme::Impossible{budget_.refus()};
+    const auto dit = plateforme::ditEnUneLigne(*vue.arbre);
     gtk_accessible_update_property(GTK_ACCESSIBLE(tuile.zone), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   (tuile.offre->nom + " : " + dit).c_str(), -1);
-    tuile.vue = std::move(vue);
+                                   etiquetteTuile(*tuile.offre, dit).c_str(), -1);
+    tuile.disposition = std::move(disposition);
+    tuile.commandes = std::move(commandes);
+    tuile.reserveMontree = std::move(*reserve);
   } catch (const plateforme::Impossible& impossible) {
     journal(tuile, impossible.phrase);
   }
@@ -802,8 +834,8 @@ void Planche::apparenceChangee() {
 }
 
 void Planche::toucher(Tuile& tuile, double x, double y) {
-  if (!tuile.vue) return;
-  const auto url = toolkit::urlAt(tuile.vue->widget, tuile.instance.famille, {x, y});
+  if (!tuile.disposition) return;
+  const auto url = toolkit::urlAt(*tuile.disposition, tuile.instance.famille, {x, y});
   if (!url) return;
   GdkAppLaunchContext* contexte =
       gdk_display_get_app_launch_context(gtk_widget_get_display(fenetre_));

@@ -20,6 +20,7 @@
 #include "bureau/configuration.hpp"
 #include "bureau/editeur.hpp"
 #include "bureau/galerie.hpp"
+#include "bureau/memoire.hpp"
 #include "bureau/service.hpp"
 #include "bureau/surveillance.hpp"
 #include "bureau/tableau.hpp"
@@ -84,7 +85,7 @@ class Planche {
   void changement();
   void agrandir();
   void demander(Tuile& tuile);
-  void recu(Tuile& tuile, Reponse reponse, host::Instant demandeeLe);
+  void recu(Tuile& tuile, ChronologieLue lue, host::Instant demandeeLe);
   void montrer(Tuile& tuile, host::Instant t, bool toujours);
   void planifier();
   void avis(const std::string& phrase, bool durable = false);
@@ -96,6 +97,8 @@ class Planche {
   std::vector<Offre> catalogue_;
   std::filesystem::path dossier_;
   Garde garde_;
+  // Everything the board holds of the extension's answers is paid for from it.
+  Budget budget_;
   GtkWidget* fenetre_ = nullptr;
   GtkWidget* avis_ = nullptr;
   GtkWidget* texteAvis_ = nullptr;

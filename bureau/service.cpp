@@ -1,5 +1,6 @@
 #include "bureau/service.hpp"
 
+#include <malloc.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -20,16 +21,27 @@ Service::~Service() {
   {
     std::lock_guard garde(verrou_);
     fini_ = true;
-    aFaire_.clear();
+    aFaire_.vider();
   }
   attente_.notify_one();
   fil_.join();
 }
 
-void Service::demander(nlohmann::ordered_json requete, std::function<void(Reponse)> rappel) {
+void Service::demander(nlohmann::ordered_json requete, std::function<void(Reponse)> rappel,
+                       Attente attente) {
+  ajouter(
+      std::move(requete),
+      [rappel = std::move(rappel)](Reponse reponse) {
+        auto garde = std::make_shared<Reponse>(std::move(reponse));
+        return std::function<void()>([rappel, garde] { rappel(std::move(*garde)); });
+      },
+      std::move(attente));
+}
+
+void Service::ajouter(nlohmann::ordered_json requete, Traitement traiter, Attente attente) {
   {
     std::lock_guard garde(verrou_);
-    aFaire_.push_back({std::move(requete), std::nullopt, std::move(rappel)});
+    aFaire_.ajouter({std::move(requete), std::nullopt, std::move(traiter)}, std::move(attente));
   }
   attente_.notify_one();
 }
@@ -37,7 +49,7 @@ void Service::demander(nlohmann::ordered_json requete, std::function<void(Repons
 void Service::changerDossier(std::optional<std::filesystem::path> dossier) {
   {
     std::lock_guard garde(verrou_);
-    aFaire_.push_back({std::nullopt, std::move(dossier), {}});
+    aFaire_.ajouter({std::nullopt, std::move(dossier), {}}, {});
   }
   attente_.notify_one();
 }
@@ -45,12 +57,12 @@ void Service::changerDossier(std::optional<std::filesystem::path> dossier) {
 void Service::distribuer() {
   std::uint64_t compte = 0;
   [[maybe_unused]] const auto lu = read(signal_.fd(), &compte, sizeof compte);
-  std::deque<Fait> faits;
+  std::deque<std::function<void()>> faits;
   {
     std::lock_guard garde(verrou_);
     faits.swap(faits_);
   }
-  for (auto& fait : faits) fait.rappel(std::move(fait.reponse));
+  for (auto& fait : faits) fait();
 }
 
 // The session lives and dies on this thread: the extension it starts is killed when the thread
@@ -62,10 +74,9 @@ void Service::servir() {
     Travail travail;
     {
       std::unique_lock garde(verrou_);
-      attente_.wait(garde, [&] { return fini_ || !aFaire_.empty(); });
+      attente_.wait(garde, [&] { return fini_ || !aFaire_.vide(); });
       if (fini_) return;
-      travail = std::move(aFaire_.front());
-      aFaire_.pop_front();
+      travail = std::move(*aFaire_.prendre());
     }
     if (!travail.requete) {
       bac_.dossierPartage = std::move(travail.dossier);
@@ -91,9 +102,21 @@ void Service::servir() {
     } catch (const std::exception&) {
       reponse = std::string("Une erreur inattendue a interrompu la requête.");
     }
+    std::function<void()> fait;
+    try {
+      fait = travail.traiter(std::move(reponse));
+    } catch (const std::exception&) {
+      // Reading the answer failed (memory ran out): the board hears of it as of any failure.
+      fait = travail.traiter(std::string("La mémoire a manqué."));
+    }
+    // The request's own copy goes now: the answer's text is read, and nothing of it is kept.
+    travail = {};
+    // What reading it took goes back to the system, rather than stay with the board: the next
+    // answer may be far smaller.
+    malloc_trim(0);
     {
       std::lock_guard garde(verrou_);
-      faits_.push_back({std::move(travail.rappel), std::move(reponse)});
+      faits_.push_back(std::move(fait));
     }
     const std::uint64_t un = 1;
     [[maybe_unused]] const auto ecrit = write(signal_.fd(), &un, sizeof un);

@@ -2,13 +2,16 @@
 
 // The board's one extension, served on a thread of its own so that a slow or dying extension
 // never freezes the window: requests wait their turn and are sent one at a time; each answer is
-// handed back on the board's thread, which watches `descripteur()` and then calls `distribuer()`.
-// The extension is started at the first request and again after it dies (`plateforme::Session`).
+// read on that thread too, then handed back on the board's thread, which watches
+// `descripteur()` and then calls `distribuer()`. The extension is started at the first request
+// and again after it dies (`plateforme::Session`).
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +31,45 @@ using Reponse = std::variant<nlohmann::ordered_json, std::string>;
 // How long one extension serves the board before the next request starts a new one.
 inline constexpr std::chrono::hours dureeDeVie{6};
 
+// How a request waits for its turn. One with a key replaces the request of that key still
+// waiting, which is then never sent nor answered: the newest wins, and a preview asked again and
+// again waits once. A preview waits behind every request of the board's own widgets.
+struct Attente {
+  std::string cle;  // empty: none
+  bool apercu = false;
+};
+
+// The requests waiting, in the order they are served (`Attente`).
+template <class T>
+class FileDAttente {
+ public:
+  void ajouter(T element, Attente attente) {
+    if (!attente.cle.empty()) {
+      std::erase_if(places_, [&](const Place& p) { return p.attente.cle == attente.cle; });
+    }
+    places_.push_back({std::move(element), std::move(attente)});
+  }
+  // The board's own first, in order; then the previews, in order.
+  std::optional<T> prendre() {
+    auto suivante = std::find_if(places_.begin(), places_.end(),
+                                 [](const Place& p) { return !p.attente.apercu; });
+    if (suivante == places_.end()) suivante = places_.begin();
+    if (suivante == places_.end()) return std::nullopt;
+    auto element = std::move(suivante->element);
+    places_.erase(suivante);
+    return element;
+  }
+  bool vide() const { return places_.empty(); }
+  void vider() { places_.clear(); }
+
+ private:
+  struct Place {
+    T element;
+    Attente attente;
+  };
+  std::deque<Place> places_;
+};
+
 class Service {
  public:
   Service(plateforme::BacASable bac, plateforme::Bornes bornes);
@@ -36,7 +78,25 @@ class Service {
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
 
-  void demander(nlohmann::ordered_json requete, std::function<void(Reponse)> rappel);
+  // `rappel` gets the answer on the board's thread.
+  void demander(nlohmann::ordered_json requete, std::function<void(Reponse)> rappel,
+                Attente attente = {});
+
+  // The answer read by `lire` on the service's thread, so that the window never waits for a
+  // large one; `rappel` gets what it made, on the board's thread. `lire` must not hold on to
+  // the board: it may run after the board is gone.
+  template <class Lu>
+  void demander(nlohmann::ordered_json requete, std::function<Lu(Reponse)> lire,
+                std::function<void(Lu)> rappel, Attente attente = {}) {
+    ajouter(
+        std::move(requete),
+        [lire = std::move(lire), rappel = std::move(rappel)](Reponse reponse) {
+          // Held by pointer: what is read may be a value that cannot be copied.
+          auto lu = std::make_shared<Lu>(lire(std::move(reponse)));
+          return std::function<void()>([rappel, lu] { rappel(std::move(*lu)); });
+        },
+        std::move(attente));
+  }
 
   // The shared folder to mount from the next request on (absent: none), for a folder that
   // appeared or was replaced since the extension started: a new extension is started for it.
@@ -48,15 +108,14 @@ class Service {
   void distribuer();
 
  private:
+  // What the service's thread does with an answer: the callback to call on the board's.
+  using Traitement = std::function<std::function<void()>(Reponse)>;
   struct Travail {
     std::optional<nlohmann::ordered_json> requete;  // absent: the folder changes
     std::optional<std::filesystem::path> dossier;
-    std::function<void(Reponse)> rappel;
+    Traitement traiter;
   };
-  struct Fait {
-    std::function<void(Reponse)> rappel;
-    Reponse reponse;
-  };
+  void ajouter(nlohmann::ordered_json requete, Traitement traiter, Attente attente);
   void servir();
 
   plateforme::BacASable bac_;
@@ -64,8 +123,8 @@ class Service {
   plateforme::Descripteur signal_;
   std::mutex verrou_;
   std::condition_variable attente_;
-  std::deque<Travail> aFaire_;
-  std::deque<Fait> faits_;
+  FileDAttente<Travail> aFaire_;
+  std::deque<std::function<void()>> faits_;
   bool fini_ = false;
   std::thread fil_;
 };

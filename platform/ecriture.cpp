@@ -1,11 +1,14 @@
 #include "platform/ecriture.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
+#include <vector>
 
 #include "platform/affichage.hpp"
 #include "platform/bac_a_sable.hpp"
@@ -60,6 +63,50 @@ bool ecrireDans(int dossier, const std::string& nom, std::string_view octets, Ec
   // durable as they make it.
   if (ecriture.durable) fsync(dossier);
   return true;
+}
+
+bool nomProvisoire(std::string_view fichier, std::string_view nom) {
+  const std::string_view fin = ".part";
+  if (fichier.size() < nom.size() + 2 + fin.size() || fichier[0] != '.' ||
+      fichier.substr(1, nom.size()) != nom || fichier[1 + nom.size()] != '.' ||
+      !fichier.ends_with(fin)) {
+    return false;
+  }
+  const auto chiffres =
+      fichier.substr(2 + nom.size(), fichier.size() - 2 - nom.size() - fin.size());
+  // The writer's number is an unsigned int, written in decimal.
+  return !chiffres.empty() && chiffres.size() <= 10 &&
+         std::all_of(chiffres.begin(), chiffres.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void retirerProvisoiresPerimes(int dossier, std::string_view nom, std::chrono::seconds age) {
+  // A descriptor of its own for the listing, which closedir closes.
+  const int copie = fcntl(dossier, F_DUPFD_CLOEXEC, 0);
+  if (copie < 0) return;
+  DIR* liste = fdopendir(copie);
+  if (liste == nullptr) {
+    ::close(copie);
+    return;
+  }
+  rewinddir(liste);
+  std::vector<std::string> perimes;
+  const auto avant = std::chrono::system_clock::now() - age;
+  while (const dirent* entree = readdir(liste)) {
+    if (!nomProvisoire(entree->d_name, nom)) continue;
+    struct stat etat {};
+    if (fstatat(dossier, entree->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(etat.st_mode)) {
+      continue;
+    }
+    const auto modifie = std::chrono::system_clock::time_point{
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds{etat.st_mtim.tv_sec} +
+            std::chrono::nanoseconds{etat.st_mtim.tv_nsec})};
+    if (modifie <= avant) perimes.push_back(entree->d_name);
+  }
+  closedir(liste);
+  // The name is removed, never what a link would point to.
+  for (const auto& perime : perimes) unlinkat(dossier, perime.c_str(), 0);
 }
 
 void ecrireFichier(const fs::path& fichier, std::string_view octets) {

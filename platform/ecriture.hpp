@@ -5,6 +5,7 @@
 // planted under that name is replaced, never followed. `ecrireFichier` throws `Impossible` with
 // the French sentence of a failure; `ecrireDans` says whether it wrote.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,5 +25,14 @@ struct Ecriture {
 // `octets` into a fresh file of the open folder `dossier`, renamed over `nom` (a plain name):
 // whether it was written. Nothing is left behind when it was not.
 bool ecrireDans(int dossier, const std::string& nom, std::string_view octets, Ecriture ecriture);
+
+// Whether `fichier` is a name `ecrireDans` gives its fresh files for `nom`:
+// ".NOM.DIGITS.part".
+bool nomProvisoire(std::string_view fichier, std::string_view nom);
+
+// Removes from the open folder `dossier` what a writer of `nom` killed between its write and its
+// rename left behind: regular files of that naming untouched for `age` or more, which no writer
+// still at work holds. A link of that naming is never followed nor removed, nor anything else.
+void retirerProvisoiresPerimes(int dossier, std::string_view nom, std::chrono::seconds age);
 
 }  // namespace plateforme

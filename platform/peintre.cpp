@@ -40,9 +40,14 @@ Peintre::Peintre() : polices_(charger()), mesureur_(*polices_), memoire_(mesureu
 VueDisposee Peintre::disposer(const nlohmann::json& vue, host::WidgetFamily famille) const {
   auto lu = toolkit::readElement(vue);
   if (!lu.element) throw Impossible{affichable(lu.error)};
+  auto widget = disposerArbre(*lu.element, famille);
+  return {std::move(*lu.element), std::move(widget)};
+}
+
+toolkit::WidgetLayout Peintre::disposerArbre(const host::Element& vue,
+                                             host::WidgetFamily famille) const {
   try {
-    auto widget = toolkit::layoutWidget(*lu.element, famille, memoire_);
-    return {std::move(*lu.element), std::move(widget)};
+    return toolkit::layoutWidget(vue, famille, memoire_);
   } catch (const toolkit::TooCostly&) {
     throw Impossible{"La vue demande trop de texte à mesurer : elle n’est pas disposée."};
   }

@@ -35,6 +35,8 @@ class Peintre {
   Peintre& operator=(const Peintre&) = delete;
 
   VueDisposee disposer(const nlohmann::json& vue, host::WidgetFamily famille) const;
+  // A tree already read back, laid out in its widget.
+  toolkit::WidgetLayout disposerArbre(const host::Element& vue, host::WidgetFamily famille) const;
 
   // The picture's file bytes: PNG at `echelle` pixels per point, or SVG in points whose title
   // says `titre`.

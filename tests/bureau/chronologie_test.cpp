@@ -16,10 +16,11 @@ host::Instant a(minutes m) {
   return neufHeures + m;
 }
 
-Json entree(host::Instant date) {
-  return {{"date", host::formatInternetDateTime(date)},
-          {"entree", Json::object()},
-          {"vues", {{"light", {{"kind", "text"}}}, {"dark", {{"kind", "spacer"}}}}}};
+Json entree(host::Instant date, const char* texte = "neuf heures") {
+  return {
+      {"date", host::formatInternetDateTime(date)},
+      {"entree", Json::object()},
+      {"vues", {{"light", {{"kind", "text"}, {"string", texte}}}, {"dark", {{"kind", "spacer"}}}}}};
 }
 
 TEST(Chronologie, UneReponseEstLueStrictement) {
@@ -42,23 +43,37 @@ TEST(Chronologie, UneReponseEstLueStrictement) {
       {{{"entrees", {bonne}}, {"rechargement", 3}}, "La date de rechargement reçue est illisible."},
   };
   for (const auto& [reponse, phrase] : cas) {
-    const auto lue = lireChronologie(reponse);
+    const auto lue = lireChronologie(reponse, Budget{});
     EXPECT_FALSE(lue.chronologie) << reponse.dump();
     EXPECT_EQ(lue.erreur, phrase) << reponse.dump();
   }
 }
 
-TEST(Chronologie, LesEntreesSontMisesDansL_OrdreDeLeursDates) {
-  auto tardive = entree(a(30min));
-  tardive["vues"]["light"] = {{"kind", "tardive"}};
-  const auto lue = lireChronologie({{"entrees", {tardive, entree(a(0min))}},
-                                    {"rechargement", host::formatInternetDateTime(a(15min))}});
+// The board holds trees, in the order of their dates; a view the toolkit refuses is held as the
+// sentence that says why, nothing of its text; a preview keeps the earliest entry alone.
+TEST(Chronologie, LesEntreesSontLuesEnArbresDansL_OrdreDeLeursDates) {
+  auto refusee = entree(a(15min));
+  refusee["vues"]["light"] = {{"kind", "marquee"}, {"string", std::string(5000, 'x')}};
+  const Json reponse{
+      {"entrees", {entree(a(30min), "neuf heures et demie"), refusee, entree(a(0min))}},
+      {"rechargement", host::formatInternetDateTime(a(15min))}};
+  const auto lue = lireChronologie(reponse, Budget{});
   ASSERT_TRUE(lue.chronologie) << lue.erreur;
-  ASSERT_EQ(lue.chronologie->entrees.size(), 2u);
-  EXPECT_EQ(lue.chronologie->entrees[0].date, a(0min));
-  EXPECT_EQ(lue.chronologie->entrees[1].vue(host::ColorScheme::light), Json({{"kind", "tardive"}}));
-  EXPECT_EQ(lue.chronologie->entrees[1].vue(host::ColorScheme::dark), Json({{"kind", "spacer"}}));
+  const auto& entrees = lue.chronologie->entrees;
+  ASSERT_EQ(entrees.size(), 3u);
+  EXPECT_EQ(entrees[0].date, a(0min));
+  EXPECT_EQ(entrees[2].vue(host::ColorScheme::light).arbre,
+            host::Element(host::node::Text{"neuf heures et demie"}));
+  EXPECT_EQ(entrees[2].vue(host::ColorScheme::dark).arbre, host::Element(host::node::Spacer{}));
+  EXPECT_FALSE(entrees[1].clair.arbre);
+  EXPECT_NE(entrees[1].clair.refus.find("marquee"), std::string::npos) << entrees[1].clair.refus;
+  EXPECT_LT(entrees[1].clair.refus.size(), 200u);
   EXPECT_EQ(lue.chronologie->rechargement, a(15min));
+
+  const auto apercu = lireChronologie(reponse, Budget{}, 1);
+  ASSERT_TRUE(apercu.chronologie) << apercu.erreur;
+  ASSERT_EQ(apercu.chronologie->entrees.size(), 1u);
+  EXPECT_EQ(apercu.chronologie->entrees[0].date, a(0min));
 }
 
 // Entries at 09:00 and 09:30 (online, then offline): what shows, and when it changes.

@@ -359,6 +359,50 @@ TEST_F(Chargement, UnLienPlanteEstRemplaceSansEcrireAuBout) {
   EXPECT_EQ(analyserTableau(lireOctets(fichier_)).instances, std::vector<Instance>{alertes});
 }
 
+// A save killed between its write and its rename leaves its new file; the next save removes it
+// once it is a minute old, and nothing else: not a fresh one (another board may be writing it),
+// not another name, not a link of that name nor what it points to.
+TEST_F(Chargement, LeFichierD_UnEnregistrementInterrompuDisparaitAuSuivant) {
+  fs::create_directory(dossier_);
+  const auto cible = temporaire_.chemin() / "cible";
+  ecrireOctets(cible, "intact");
+  const auto perime = [](const fs::path& chemin) {
+    // The link's own date, never its target's.
+    const timespec dates[2] = {{0, UTIME_OMIT}, {time(nullptr) - 61, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, chemin.c_str(), dates, AT_SYMLINK_NOFOLLOW), 0) << chemin;
+  };
+  const struct {
+    std::string nom;
+    bool vieux;
+    bool lien;
+    bool reste;
+  } cas[] = {
+      {".tableau.json.3141592653.part", true, false, false},
+      {".tableau.json.7.part", true, false, false},
+      {".tableau.json.2718281828.part", false, false, true},  // fresh: a save at work
+      {".tableau.json.12345678901.part", true, false, true},  // past the writer's numbers
+      {".tableau.json.12a4.part", true, false, true},
+      {".tableau.json..part", true, false, true},
+      {"tableau.json.1234.part", true, false, true},
+      {".autre.json.1234.part", true, false, true},
+      {".tableau.json.1234.part.garde", true, false, true},
+      {".tableau.json.1618033988.part", true, true, true},  // a link, never followed
+  };
+  for (const auto& c : cas) {
+    if (c.lien) {
+      fs::create_symlink(cible, dossier_ / c.nom);
+    } else {
+      ecrireOctets(dossier_ / c.nom, "{\"version\": 1, ");
+    }
+    if (c.vieux) perime(dossier_ / c.nom);
+  }
+  ASSERT_EQ(enregistrerTableau(fichier_, {espace}), std::nullopt);
+  for (const auto& c : cas)
+    EXPECT_EQ(fs::exists(fs::symlink_status(dossier_ / c.nom)), c.reste) << c.nom;
+  EXPECT_EQ(lireOctets(cible), "intact");
+  EXPECT_EQ(chargerTableau(fichier_, maintenant).instances, std::vector<Instance>{espace});
+}
+
 TEST_F(Chargement, UnEnregistrementImpossibleLeDit) {
   const struct {
     const char* quoi;

@@ -44,5 +44,47 @@ TEST(Service, LesReponsesReviennentDansL_OrdreSurLeFilQuiLesDistribue) {
   EXPECT_EQ(recues.size(), 3u);
 }
 
+// What waits for the extension, in the order it is served: a request named by a key replaces
+// the one of that key still waiting, wherever it was; the previews go after the board's own.
+TEST(FileDAttente, LaPlusRecenteRemplaceCelleQuiAttendEtLesApercusPassentApres) {
+  const struct {
+    const char* quoi;
+    std::vector<std::pair<std::string, Attente>> ajoutees;
+    std::vector<std::string> servies;
+  } cas[] = {
+      {"sans clé, dans l’ordre", {{"a", {}}, {"b", {}}, {"c", {}}}, {"a", "b", "c"}},
+      {"une même clé : la dernière seule, à la fin",
+       {{"p1", {"apercu 0", true}},
+        {"q", {"apercu 1", true}},
+        {"p2", {"apercu 0", true}},
+        {"p3", {"apercu 0", true}}},
+       {"q", "p3"}},
+      {"trente changements pour deux aperçus : deux requêtes",
+       [] {
+         std::vector<std::pair<std::string, Attente>> a;
+         for (int i = 0; i < 30; ++i) {
+           for (const auto* cle : {"apercu 0", "apercu 1"})
+             a.push_back({cle + std::string(" #") + std::to_string(i), {cle, true}});
+         }
+         return a;
+       }(),
+       {"apercu 0 #29", "apercu 1 #29"}},
+      {"les widgets du bureau d’abord",
+       {{"p", {"apercu 0", true}}, {"t1", {}}, {"c", {"choix 0", true}}, {"t2", {}}},
+       {"t1", "t2", "p", "c"}},
+      {"une clé du bureau aussi : la plus récente, à la fin",
+       {{"t1", {"tuile", false}}, {"t2", {}}, {"t1bis", {"tuile", false}}},
+       {"t2", "t1bis"}},
+  };
+  for (const auto& c : cas) {
+    FileDAttente<std::string> file;
+    for (const auto& [quoi, attente] : c.ajoutees) file.ajouter(quoi, attente);
+    std::vector<std::string> servies;
+    while (auto suivante = file.prendre()) servies.push_back(*suivante);
+    EXPECT_EQ(servies, c.servies) << c.quoi;
+    EXPECT_TRUE(file.vide()) << c.quoi;
+  }
+}
+
 }  // namespace
 }  // namespace bureau

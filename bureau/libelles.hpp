@@ -1,0 +1,37 @@
+#pragma once
+
+// The board's own texts around the names the extension and the snapshot give it (a widget's
+// name, its description, a configuration's titles, a choice's title): each such name isolated
+// (U+2068 … U+2069), so that a right-to-left override or any strong character in it stays inside
+// it and never turns the board's words around it.
+
+#include <string>
+#include <string_view>
+
+#include "bureau/configuration.hpp"
+#include "bureau/tableau.hpp"
+#include "host/environment.hpp"
+
+namespace bureau {
+
+// `texte` between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE.
+std::string isole(std::string_view texte);
+
+// The word a person reads for a size family: "Petit", "Moyen", "Grand".
+const char* tailleLisible(host::WidgetFamily famille);
+
+// A gallery preview's tooltip and accessible label: "Ajouter « NOM » (Moyen)".
+std::string aideApercu(const Offre& offre, host::WidgetFamily famille);
+
+// A widget's accessible label on the board: its name, then what its view says, if anything.
+std::string etiquetteTuile(const Offre& offre, std::string_view dit);
+
+// The editor's title (the intent's, else the widget's name) and its parameter's.
+std::string titreEditeur(const Offre& offre);
+std::string parametreEditeur(const Offre& offre);
+
+// One row of the editor's list: the choice's title, and for a lost one
+// " (n’est plus dans le CRM)".
+std::string ligneEditeur(const Ligne& ligne);
+
+}  // namespace bureau

@@ -1,0 +1,40 @@
+// The board's own words around the names the extension and the snapshot give it: a name holding a
+// right-to-left override (U+202E) stays isolated, and the board's words read as written.
+
+#include "bureau/libelles.hpp"
+
+#include <gtest/gtest.h>
+
+namespace bureau {
+namespace {
+
+// "CRM" then an override that would turn everything after it around, the name's own included.
+const std::string retourne = "CRM \u202EKorvane";
+const std::string isoleRetourne = "\u2068CRM \u202EKorvane\u2069";
+
+TEST(Libelles, UnNomQuiRetourneLeTexteResteIsole) {
+  const Offre offre{"CRMEspace", retourne, {host::WidgetFamily::systemMedium},
+                    retourne,    retourne, retourne};
+  const Offre sansIntention{"CRMAlertes", retourne, {host::WidgetFamily::systemLarge}};
+  const struct {
+    const char* ou;
+    std::string texte;
+    std::string attendu;
+  } cas[] = {
+      {"l’aide d’un aperçu", aideApercu(offre, host::WidgetFamily::systemMedium),
+       "Ajouter « " + isoleRetourne + " » (Moyen)"},
+      {"l’étiquette d’un widget", etiquetteTuile(offre, "\u20686\u2069"),
+       isoleRetourne + " : \u20686\u2069"},
+      {"l’étiquette d’un widget muet", etiquetteTuile(offre, ""), isoleRetourne},
+      {"le titre de l’éditeur", titreEditeur(offre), isoleRetourne},
+      {"le titre de l’éditeur sans intention", titreEditeur(sansIntention), isoleRetourne},
+      {"le paramètre de l’éditeur", parametreEditeur(offre), isoleRetourne},
+      {"un choix", ligneEditeur({retourne, {"sav", retourne}, false, true}), isoleRetourne},
+      {"un choix perdu", ligneEditeur({retourne, {"sav", retourne}, true, true}),
+       isoleRetourne + " (n’est plus dans le CRM)"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(c.texte, c.attendu) << c.ou;
+}
+
+}  // namespace
+}  // namespace bureau
