@@ -877,6 +877,10 @@ void Planche::cacherAvis() {
 }
 
 void Planche::journal(const Tuile& tuile, const std::string& phrase) const {
+  // An extension kept stopped refuses every widget's requests with the same sentence: it is
+  // said once.
+  if (phrase == dernierEchec_) return;
+  dernierEchec_ = phrase;
   std::cerr << "bureau-widgets : " << plateforme::affichable(tuile.offre->nom) << " ("
             << nomFamille(tuile.instance.famille) << ") : " << plateforme::affichable(phrase)
             << std::endl;

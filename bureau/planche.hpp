@@ -91,6 +91,7 @@ class Planche {
   void avis(const std::string& phrase, bool durable = false);
   void journal(const Tuile& tuile, const std::string& phrase) const;
   void journal(const std::string& phrase) const;
+  mutable std::string dernierEchec_;  // the last failure the journal heard of
 
   Service& service_;
   const plateforme::Peintre& peintre_;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -93,6 +94,22 @@ ssize_t ecrireSansSigpipe(int fd, const char* donnees, std::size_t taille) {
   pthread_sigmask(SIG_SETMASK, &avant, nullptr);
   errno = erreur;
   return n;
+}
+
+// An instant as the user reads it: "20 h 15", with the day when it is not today's.
+std::string heureDe(std::chrono::system_clock::time_point instant) {
+  const auto secondes = std::chrono::system_clock::to_time_t(instant);
+  const auto maintenant = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  tm quand{}, aujourdhui{};
+  localtime_r(&secondes, &quand);
+  localtime_r(&maintenant, &aujourdhui);
+  char texte[64];
+  if (quand.tm_yday == aujourdhui.tm_yday && quand.tm_year == aujourdhui.tm_year) {
+    std::strftime(texte, sizeof texte, "%H h %M", &quand);
+  } else {
+    std::strftime(texte, sizeof texte, "%d/%m à %H h %M", &quand);
+  }
+  return texte;
 }
 
 // Threads of every process of a user, as /proc shows them now.
@@ -188,13 +205,7 @@ Session::~Session() {
 }
 
 void Session::demarrer() {
-  if (reprise_ && Horloge::now() < *reprise_) {
-    const auto minutes =
-        std::chrono::ceil<std::chrono::minutes>(*reprise_ - Horloge::now()).count();
-    throw EnPause{
-        {"L’extension a dépassé son temps de processeur ; elle ne sera relancée que dans " +
-         std::to_string(minutes) + " min."}};
-  }
+  if (reprise_ && Horloge::now() < *reprise_) throw EnPause{{pause_}};
   lu_.clear();
   erreurs_.clear();
   statut_.clear();
@@ -331,12 +342,13 @@ Session::Fin Session::fin() {
   }
   if (code == 128 + SIGXCPU) {
     // A new extension would burn as much: not before a pause, longer at each excess.
-    const auto pause = prochainePause_;
-    reprise_ = Horloge::now() + pause;
+    // Every refusal until then says the same sentence, so that a journal says it once.
+    reprise_ = Horloge::now() + prochainePause_;
+    pause_ = "L’extension a dépassé son temps de processeur (" +
+             std::to_string(bornes_.processeur) + " s) : elle ne sera relancée qu’à partir de " +
+             heureDe(std::chrono::system_clock::now() + prochainePause_) + ".";
     prochainePause_ *= 2;
-    return {"L’extension a dépassé son temps de processeur (" + std::to_string(bornes_.processeur) +
-                " s) ; elle ne sera relancée que dans " + std::to_string(pause.count()) + " min.",
-            true};
+    return {pause_, true};
   }
   if (memoire) {
     return {"L’extension a dépassé sa mémoire (" + taille(bornes_.memoire) + ").", true};

@@ -32,7 +32,8 @@ struct Bornes {
   int partProcesseur = 100;
 };
 
-// An extension killed for processor time is not started again yet: the sentence says when.
+// An extension killed for processor time is not started again yet: the sentence, the same as the
+// one that reported the excess, says when.
 struct EnPause : Impossible {};
 
 // What one answer may hold: far more than any view or timeline needs, little enough that it is
@@ -84,6 +85,7 @@ class Session {
   // After an excess of processor time: no new extension before `reprise_`; the next pause.
   std::optional<std::chrono::steady_clock::time_point> reprise_;
   std::chrono::minutes prochainePause_;
+  std::string pause_;    // the sentence that says until when
   std::string lu_;       // read from the extension, not yet taken as an answer
   std::string erreurs_;  // the start of what it wrote on its error output
   std::string statut_;   // what bwrap wrote on its status pipe

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "tests/support/dossier_temporaire.hpp"
 
@@ -116,8 +117,8 @@ TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
       {"exec cat /dev/zero", {.ligne = 1024 * 1024}, "La réponse de l’extension dépasse 1 Mio."},
       {"read l; while :; do :; done",
        {.reponse = 20s, .processeur = 1},
-       "L’extension a dépassé son temps de processeur (1 s) ; elle ne sera relancée que dans 10 "
-       "min."},
+       "L’extension a dépassé son temps de processeur (1 s) : elle ne sera relancée qu’à partir "
+       "de "},
       {"read l; printf '{\"id\":1,\"ok\"'; kill -KILL $$",
        {},
        "L’extension a été arrêtée par le signal 9 (SIGKILL)."},
@@ -140,7 +141,12 @@ TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
         session.demander({{"requete", "catalogue"}});
         ADD_FAILURE() << corps << " : pas de refus";
       } catch (const plateforme::Impossible& impossible) {
-        EXPECT_EQ(impossible.phrase, phrase) << corps;
+        // A pause's sentence ends with the hour, which its row leaves out.
+        if (phrase.ends_with(' ')) {
+          EXPECT_TRUE(impossible.phrase.starts_with(phrase)) << impossible.phrase;
+        } else {
+          EXPECT_EQ(impossible.phrase, phrase) << corps;
+        }
       }
       EXPECT_TRUE(aucunEnfant()) << corps;
     }
@@ -266,19 +272,21 @@ TEST_F(SessionTest, L_ExtensionAUnGroupeASoi) {
 TEST_F(SessionTest, UnExcesDeProcesseurSuspendLesRedemarrages) {
   auto bornes = plateforme::Bornes{.reponse = 20s, .processeur = 1};
   plateforme::Session session(script("read l; while :; do :; done"), bornes);
-  const std::string phrases[] = {
-      "L’extension a dépassé son temps de processeur (1 s) ; elle ne sera relancée que dans 10 "
-      "min.",
-      "L’extension a dépassé son temps de processeur ; elle ne sera relancée que dans 10 min.",
-  };
-  for (const auto& attendue : phrases) {
+  std::vector<std::string> phrases;
+  for (int essai = 0; essai < 2; ++essai) {
     try {
       session.demander({{"requete", "catalogue"}});
       ADD_FAILURE() << "pas de refus";
     } catch (const plateforme::Impossible& impossible) {
-      EXPECT_EQ(impossible.phrase, attendue);
+      phrases.push_back(impossible.phrase);
     }
   }
+  ASSERT_EQ(phrases.size(), 2u);
+  EXPECT_TRUE(
+      phrases[0].starts_with("L’extension a dépassé son temps de processeur (1 s) : elle ne sera "
+                             "relancée qu’à partir de "))
+      << phrases[0];
+  EXPECT_EQ(phrases[1], phrases[0]);
   EXPECT_EQ(session.demarrages(), 1);
   EXPECT_TRUE(aucunEnfant());
 }
