@@ -3,7 +3,19 @@
 namespace bureau {
 
 std::string isole(std::string_view texte) {
-  return "\u2068" + std::string(texte) + "\u2069";
+  // The name's own isolate marks go: a U+2069 inside would close this isolate early, and an
+  // opening one would take this one's close.
+  std::string isole = "\u2068";
+  for (std::size_t i = 0; i < texte.size(); ++i) {
+    if (texte.compare(i, 2, "\xE2\x81") == 0 && i + 2 < texte.size() &&
+        static_cast<unsigned char>(texte[i + 2]) >= 0xA6 &&
+        static_cast<unsigned char>(texte[i + 2]) <= 0xA9) {
+      i += 2;
+      continue;
+    }
+    isole += texte[i];
+  }
+  return isole + "\u2069";
 }
 
 const char* tailleLisible(host::WidgetFamily famille) {

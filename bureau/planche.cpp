@@ -716,6 +716,7 @@ void Planche::recu(Tuile& tuile, ChronologieLue lue, host::Instant demandeeLe) {
   if (lue.chronologie) {
     tuile.chronologie = std::move(*lue.chronologie);
     tuile.echecs = 0;
+    dernierEchec_.clear();  // a failure after a success is news again
     tuile.demandeSuivante = prochaineDemande(tuile.chronologie, demandeeLe);
     montrer(tuile, maintenant, true);
   } else {
@@ -878,7 +879,7 @@ void Planche::cacherAvis() {
 
 void Planche::journal(const Tuile& tuile, const std::string& phrase) const {
   // An extension kept stopped refuses every widget's requests with the same sentence: it is
-  // said once.
+  // said once, until a widget is served again.
   if (phrase == dernierEchec_) return;
   dernierEchec_ = phrase;
   std::cerr << "bureau-widgets : " << plateforme::affichable(tuile.offre->nom) << " ("

@@ -69,6 +69,8 @@ void Service::distribuer() {
 // that started it ends, so it must be this long-lived one.
 void Service::servir() {
   std::optional<plateforme::Session> session;
+  // A pause after an excess of processor time outlives the session that saw it.
+  std::optional<plateforme::Session::Pause> pause;
   Horloge::time_point demarree;
   for (;;) {
     Travail travail;
@@ -80,6 +82,7 @@ void Service::servir() {
     }
     if (!travail.requete) {
       bac_.dossierPartage = std::move(travail.dossier);
+      if (session) pause = session->pause();
       session.reset();
       continue;
     }
@@ -87,9 +90,13 @@ void Service::servir() {
     try {
       // An extension's processor time is bounded over its whole life: a board that runs for
       // weeks starts a new one now and then rather than see it killed at the bound.
-      if (session && Horloge::now() - demarree > dureeDeVie) session.reset();
+      if (session && Horloge::now() - demarree > dureeDeVie) {
+        pause = session->pause();
+        session.reset();
+      }
       if (!session) {
         session.emplace(bac_, bornes_);
+        if (pause) session->reprendre(*pause);
         demarree = Horloge::now();
       }
       reponse = plateforme::interroger(*session, *travail.requete);

@@ -251,7 +251,7 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
   if (bac.dossierPartage) {
     auto dossier = dossierMontable(*bac.dossierPartage);
     if (root) {
-      lancement.relais.push_back({std::move(dossier), "partage"});
+      lancement.relais.push_back({std::move(dossier), std::string(dossierRelais) + "/partage"});
       bwrap.insert(bwrap.end(), {bac.partageEnEcriture ? "--bind" : "--ro-bind",
                                  std::string(dossierRelais) + "/partage", partage.string()});
     } else {
@@ -272,7 +272,7 @@ Commande commandeBwrap(const BacASable& bac, const std::vector<std::string>& com
     }
     const auto dedans = (fs::path(dossierDuProgramme) / bac.programme.filename()).string();
     if (root) {
-      lancement.relais.push_back({std::move(programme), "programme"});
+      lancement.relais.push_back({std::move(programme), std::string(dossierRelais) + "/programme"});
       bwrap.insert(bwrap.end(), {"--ro-bind", std::string(dossierRelais) + "/programme", dedans});
     } else {
       bwrap.insert(bwrap.end(), {"--ro-bind-fd", transmettre(std::move(programme)), dedans});
@@ -359,8 +359,7 @@ namespace {
            mount("relais", dossierRelais, "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
                  "mode=0755,size=64k") == 0;
     for (std::size_t i = 0; pret && i < commande.relais.size(); ++i) {
-      char cible[256];
-      snprintf(cible, sizeof cible, "%s/%s", dossierRelais, commande.relais[i].nom.c_str());
+      const char* cible = commande.relais[i].cible.c_str();
       struct stat etat {};
       pret = fstat(arbres[i], &etat) == 0;
       if (pret && S_ISDIR(etat.st_mode)) {
@@ -442,10 +441,15 @@ std::optional<Processus> lancer(Commande commande, bool capture) {
   return processus;
 }
 
-int attendre(pid_t pid) {
+int attendre(pid_t pid, std::chrono::microseconds* processeur) {
   int etat = 0;
-  while (waitpid(pid, &etat, 0) < 0) {
+  rusage usage{};
+  while (wait4(pid, &etat, 0, &usage) < 0) {
     if (errno != EINTR) return -1;
+  }
+  if (processeur) {
+    *processeur = std::chrono::seconds{usage.ru_utime.tv_sec + usage.ru_stime.tv_sec} +
+                  std::chrono::microseconds{usage.ru_utime.tv_usec + usage.ru_stime.tv_usec};
   }
   return WIFSIGNALED(etat) ? 128 + WTERMSIG(etat) : WEXITSTATUS(etat);
 }

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -67,10 +68,11 @@ struct Compte {
   gid_t gid;
 };
 
-// A folder or file bound, from its descriptor, under `dossierRelais` before a command starts.
+// A folder or file bound, from its descriptor, at `cible` (under `dossierRelais`) before a
+// command starts.
 struct Relais {
   Descripteur source;
-  std::string nom;
+  std::string cible;
 };
 
 // Where a command's relays are, on a tmpfs of its own mount namespace.
@@ -130,7 +132,8 @@ uid_t uidDuProgramme();
 std::optional<Processus> lancer(Commande commande, bool capture);
 
 // Waits for a process: its exit code, or 128 + the signal that ended it; -1 if there is none.
-int attendre(pid_t pid);
+// With `processeur`, the processor time it and the children it waited for used.
+int attendre(pid_t pid, std::chrono::microseconds* processeur = nullptr);
 
 // Whether bubblewrap, from what it wrote on its status pipe, set the sandbox up and started the
 // command in it.

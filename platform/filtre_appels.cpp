@@ -107,6 +107,11 @@ constexpr int refusees[] = {
     SCMP_SYS(msgsnd),
     SCMP_SYS(msgrcv),
     SCMP_SYS(msgctl),
+    // System V semaphores: each set pins kernel memory until its namespace ends.
+    SCMP_SYS(semget),
+    SCMP_SYS(semop),
+    SCMP_SYS(semtimedop),
+    SCMP_SYS(semctl),
     SCMP_SYS(mq_open),
     SCMP_SYS(mq_unlink),
     SCMP_SYS(mq_timedsend),

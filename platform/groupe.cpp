@@ -246,21 +246,28 @@ std::optional<std::filesystem::path> programmeDuChemin(const std::string& nom) {
   return std::nullopt;
 }
 
-std::optional<Portee> porteeUtilisateur(const BornesGroupe& bornes) {
-  if (geteuid() == 0) return std::nullopt;
+std::optional<Portee> porteeDuGestionnaire(const BornesGroupe& bornes) {
+  // The manager's own socket: systemd-run talks to it, without a message bus.
+  const bool root = geteuid() == 0;
   const char* execution = std::getenv("XDG_RUNTIME_DIR");
-  if (!execution || !fs::path(execution).is_absolute()) return std::nullopt;
-  // The manager's own socket: systemd-run --user talks to it, without a session bus.
+  if (!root && (!execution || !fs::path(execution).is_absolute())) return std::nullopt;
+  const auto socket =
+      root ? fs::path("/run/systemd/private") : fs::path(execution) / "systemd" / "private";
   struct stat prise {};
-  const auto socket = fs::path(execution) / "systemd" / "private";
   if (stat(socket.c_str(), &prise) != 0 || !S_ISSOCK(prise.st_mode)) return std::nullopt;
   const auto lanceur = programmeDuChemin("systemd-run");
   if (!lanceur) return std::nullopt;
-  return Portee{{lanceur->string(), "--user", "--scope", "--quiet", "--collect", "-p",
-                 "MemoryMax=" + std::to_string(bornes.memoire), "-p", "MemorySwapMax=0", "-p",
-                 "TasksMax=" + std::to_string(bornes.taches), "-p",
-                 "CPUQuota=" + std::to_string(bornes.centiemes) + "%", "--"},
-                {std::string("XDG_RUNTIME_DIR=") + execution}};
+  Portee portee{{lanceur->string()}, {}};
+  if (!root) {
+    portee.prefixe.push_back("--user");
+    portee.environnement.push_back(std::string("XDG_RUNTIME_DIR=") + execution);
+  }
+  portee.prefixe.insert(
+      portee.prefixe.end(),
+      {"--scope", "--quiet", "--collect", "-p", "MemoryMax=" + std::to_string(bornes.memoire), "-p",
+       "MemorySwapMax=0", "-p", "TasksMax=" + std::to_string(bornes.taches), "-p",
+       "CPUQuota=" + std::to_string(bornes.centiemes) + "%", "--"});
+  return portee;
 }
 
 }  // namespace plateforme

@@ -59,14 +59,14 @@ class Groupe {
   bool v2_ = false;
 };
 
-// On a desktop, the user's own service manager makes such a group: a transient scope. The words
-// that start a command in one with these bounds, and the environment they need; absent where
-// there is no manager of the user's to ask (as root, or outside a user session).
+// Where a service manager runs (the user's own on a desktop, the system's for root), it makes
+// such a group: a transient scope. The words that start a command in one with these bounds, and
+// the environment they need; absent where there is no manager to ask.
 struct Portee {
   std::vector<std::string> prefixe;
   std::vector<std::string> environnement;
 };
-std::optional<Portee> porteeUtilisateur(const BornesGroupe& bornes);
+std::optional<Portee> porteeDuGestionnaire(const BornesGroupe& bornes);
 
 // The program `nom` found in this process's PATH, absent if none.
 std::optional<std::filesystem::path> programmeDuChemin(const std::string& nom);

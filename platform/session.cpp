@@ -96,7 +96,7 @@ ssize_t ecrireSansSigpipe(int fd, const char* donnees, std::size_t taille) {
   return n;
 }
 
-// An instant as the user reads it: "20 h 15", with the day when it is not today's.
+// An instant as the user reads it after "à partir": "de 20 h 15", "du 18/12 à 20 h 15".
 std::string heureDe(std::chrono::system_clock::time_point instant) {
   const auto secondes = std::chrono::system_clock::to_time_t(instant);
   const auto maintenant = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -108,8 +108,9 @@ std::string heureDe(std::chrono::system_clock::time_point instant) {
     std::strftime(texte, sizeof texte, "%H h %M", &quand);
   } else {
     std::strftime(texte, sizeof texte, "%d/%m à %H h %M", &quand);
+    return std::string("du ") + texte;
   }
-  return texte;
+  return std::string("de ") + texte;
 }
 
 // Threads of every process of a user, as /proc shows them now.
@@ -192,7 +193,7 @@ std::optional<std::string> formeRefusee(std::string_view ligne) {
 }
 
 Session::Session(BacASable bac, Bornes bornes)
-    : bac_(std::move(bac)), bornes_(bornes), prochainePause_(bornes.pause) {}
+    : bac_(std::move(bac)), bornes_(bornes), pause_{std::nullopt, bornes.pause, {}} {}
 
 Session::~Session() {
   if (!extension_) return;
@@ -205,18 +206,19 @@ Session::~Session() {
 }
 
 void Session::demarrer() {
-  if (reprise_ && Horloge::now() < *reprise_) throw EnPause{{pause_}};
+  if (pause_.reprise && Horloge::now() < *pause_.reprise) throw EnPause{{pause_.phrase}};
   lu_.clear();
   erreurs_.clear();
   statut_.clear();
   groupe_.reset();
   auto commande = commandeBwrap(bac_, {bac_.programme.string()});
   // Processor time: SIGXCPU at the bound, which says which bound it was, SIGKILL a second later
-  // for an extension that ignores it. No core file: it would be left behind. Few queued signals:
-  // their quota is its user's, shared with every program of that user.
+  // for an extension that ignores it. No core file: it would be left behind. Few queued signals
+  // and descriptors: signals count against its user's quota, and each pipe or terminal against
+  // kernel memory and pools the whole machine shares.
   commande.limites = {limite(RLIMIT_CPU, bornes_.processeur, bornes_.processeur + 1),
                       limite(RLIMIT_CORE, 0, 0), limite(RLIMIT_SIGPENDING, 64, 64),
-                      limite(RLIMIT_MSGQUEUE, 0, 0)};
+                      limite(RLIMIT_MSGQUEUE, 0, 0), limite(RLIMIT_NOFILE, 128, 128)};
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   commande.limites.push_back(limite(RLIMIT_AS, bornes_.memoire, bornes_.memoire));
 #endif
@@ -225,15 +227,27 @@ void Session::demarrer() {
   groupe_ = Groupe::creer({bornes_.memoire, bornes_.taches, bornes_.partProcesseur});
   enPortee_ = false;
   const auto portee =
-      porteeEssayee_ ? std::nullopt
-                     : porteeUtilisateur({bornes_.memoire, bornes_.taches, bornes_.partProcesseur});
+      porteeEssayee_
+          ? std::nullopt
+          : porteeDuGestionnaire({bornes_.memoire, bornes_.taches, bornes_.partProcesseur});
   if (groupe_) {
     commande.groupes = groupe_->adhesions();
   } else if (portee) {
-    // The scope's manager starts bwrap with the environment given it: bwrap's own is found here.
+    // The scope's manager adds its own variables to the environment it is given: bwrap starts
+    // with none, through env.
     if (const auto bwrap = programmeDuChemin("bwrap")) commande.arguments.front() = bwrap->string();
-    commande.arguments.insert(commande.arguments.begin(), portee->prefixe.begin(),
-                              portee->prefixe.end());
+    if (const auto env = programmeDuChemin("env")) {
+      commande.arguments.insert(commande.arguments.begin(), {env->string(), "-i"});
+    }
+    auto prefixe = portee->prefixe;
+    if (commande.compte) {
+      // The manager takes the program's identity once the scope is made, which root alone may
+      // ask for.
+      prefixe.insert(prefixe.end() - 1, {"--uid=" + std::to_string(commande.compte->uid),
+                                         "--gid=" + std::to_string(commande.compte->gid)});
+      commande.compte.reset();
+    }
+    commande.arguments.insert(commande.arguments.begin(), prefixe.begin(), prefixe.end());
     commande.environnement = portee->environnement;
     enPortee_ = true;
   } else {
@@ -242,6 +256,7 @@ void Session::demarrer() {
     commande.limites.push_back(limite(RLIMIT_NPROC, taches, taches));
   }
   extension_ = lancer(std::move(commande), true);
+  demarreeLe_ = Horloge::now();
   if (!extension_) {
     throw Impossible{
         "Impossible de lancer bubblewrap (bwrap), sans lequel l’extension ne tourne pas."};
@@ -324,34 +339,40 @@ Session::Fin Session::fin() {
   const bool sortie =
       lireJusquAuBout(extension_->statut, statut_, erreursGardees, std::chrono::milliseconds{1000});
   if (!sortie) kill(extension_->pid, SIGKILL);
-  const int code = attendre(extension_->pid);
+  const auto vecu = Horloge::now() - demarreeLe_;
+  std::chrono::microseconds processeur{};
+  const int code = attendre(extension_->pid, &processeur);
   lireJusquAuBout(extension_->erreurs, erreurs_, erreursGardees, std::chrono::milliseconds{100});
   extension_.reset();
   const bool memoire = groupe_ && groupe_->memoireEpuisee();
   groupe_.reset();
   if (sortie && !lance(statut_) && enPortee_) {
-    // The user's manager would not make the scope: the next start goes without it.
+    // The manager would not make the scope: the next start goes without it.
     porteeEssayee_ = true;
-    return {
-        "Le gestionnaire de services de l’utilisateur n’a pas lancé l’extension" + detail(erreurs_),
-        false};
+    return {"Le gestionnaire de services n’a pas lancé l’extension" + detail(erreurs_), false};
   }
   if (sortie && !lance(statut_)) {
     throw Impossible{"Le bac à sable de l’extension n’a pas pu être mis en place" +
                      detail(erreurs_)};
   }
-  if (code == 128 + SIGXCPU) {
-    // A new extension would burn as much: not before a pause, longer at each excess.
-    // Every refusal until then says the same sentence, so that a journal says it once.
-    reprise_ = Horloge::now() + prochainePause_;
-    pause_ = "L’extension a dépassé son temps de processeur (" +
-             std::to_string(bornes_.processeur) + " s) : elle ne sera relancée qu’à partir de " +
-             heureDe(std::chrono::system_clock::now() + prochainePause_) + ".";
-    prochainePause_ *= 2;
-    return {pause_, true};
-  }
   if (memoire) {
     return {"L’extension a dépassé sa mémoire (" + taille(bornes_.memoire) + ").", true};
+  }
+  // Its bound, however it ended: killed by SIGXCPU; by the kernel's SIGKILL a second later for
+  // ignoring it (one this host did not send, after at least that long); or ending on its own
+  // when told, its time counted where bwrap reaped it.
+  const auto borne = std::chrono::seconds(bornes_.processeur);
+  if (code == 128 + SIGXCPU || processeur >= borne ||
+      (code == 128 + SIGKILL && sortie && vecu >= borne)) {
+    // A new extension would burn as much: not before a pause, longer at each excess.
+    // Every refusal until then says the same sentence, so that a journal says it once.
+    pause_.reprise = Horloge::now() + pause_.prochaine;
+    pause_.phrase = "L’extension a dépassé son temps de processeur (" +
+                    std::to_string(bornes_.processeur) +
+                    " s) : elle ne sera relancée qu’à partir " +
+                    heureDe(std::chrono::system_clock::now() + pause_.prochaine) + ".";
+    pause_.prochaine *= 2;
+    return {pause_.phrase, true};
   }
   if (code > 128) {
     const char* nom = sigabbrev_np(code - 128);

@@ -65,6 +65,16 @@ class Session {
   // How many extensions this session has started so far.
   int demarrages() const { return demarrages_; }
 
+  // The pause after an excess of processor time, handed from a session to the one that replaces
+  // it, so that a new session neither cuts it short nor restarts its doubling.
+  struct Pause {
+    std::optional<std::chrono::steady_clock::time_point> reprise;
+    std::chrono::minutes prochaine;
+    std::string phrase;  // the sentence that says until when
+  };
+  const Pause& pause() const { return pause_; }
+  void reprendre(Pause pause) { pause_ = std::move(pause); }
+
  private:
   enum class Issue { reponse, morte };
   struct Fin {
@@ -82,10 +92,8 @@ class Session {
   std::optional<Groupe> groupe_;  // the extension's control group, where there is one
   bool enPortee_ = false;         // started in a scope of the user's manager
   bool porteeEssayee_ = false;    // and that failed once: not asked again
-  // After an excess of processor time: no new extension before `reprise_`; the next pause.
-  std::optional<std::chrono::steady_clock::time_point> reprise_;
-  std::chrono::minutes prochainePause_;
-  std::string pause_;    // the sentence that says until when
+  Pause pause_;
+  std::chrono::steady_clock::time_point demarreeLe_;  // when the extension was started
   std::string lu_;       // read from the extension, not yet taken as an answer
   std::string erreurs_;  // the start of what it wrote on its error output
   std::string statut_;   // what bwrap wrote on its status pipe

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace bureau {
 namespace {
 
@@ -34,6 +36,16 @@ TEST(Libelles, UnNomQuiRetourneLeTexteResteIsole) {
        isoleRetourne + " (n’est plus dans le CRM)"},
   };
   for (const auto& c : cas) EXPECT_EQ(c.texte, c.attendu) << c.ou;
+}
+
+// A name cannot close its isolate early, nor open one that would take the board's close.
+TEST(Libelles, LesMarquesDIsolementDuNomNeComptentPas) {
+  const std::pair<std::string, std::string> cas[] = {
+      {"A\u2069\u202E", "\u2068A\u202E\u2069"},
+      {"\u2066A\u2067B\u2068C", "\u2068ABC\u2069"},
+      {"\u2065\u206A", "\u2068\u2065\u206A\u2069"},
+  };
+  for (const auto& [nom, attendu] : cas) EXPECT_EQ(isole(nom), attendu) << nom;
 }
 
 }  // namespace

@@ -703,6 +703,7 @@ TEST_F(Hote, LeFiltreDesAppels) {
       {"memfd_create", "EPERM"},
       {"shmget", "EPERM"},
       {"msgget", "EPERM"},
+      {"semget", "EPERM"},
       {"mq_open", "EPERM"},
       {"inotify_init1", "EPERM"},
       {"io_setup", "EPERM"},

@@ -119,6 +119,11 @@ TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
        {.reponse = 20s, .processeur = 1},
        "L’extension a dépassé son temps de processeur (1 s) : elle ne sera relancée qu’à partir "
        "de "},
+      // One that ignores SIGXCPU is killed a second later, for the same bound.
+      {"trap '' XCPU; read l; while :; do :; done",
+       {.reponse = 20s, .processeur = 1},
+       "L’extension a dépassé son temps de processeur (1 s) : elle ne sera relancée qu’à partir "
+       "de "},
       {"read l; printf '{\"id\":1,\"ok\"'; kill -KILL $$",
        {},
        "L’extension a été arrêtée par le signal 9 (SIGKILL)."},
@@ -250,6 +255,16 @@ TEST_F(SessionTest, L_ExtensionAUnGroupeASoi) {
       std::string texte;
       std::getline(fichier, texte);
       fichiers[nom] += texte;
+      // Who its processes are outside: their real user ids, as the host's /proc says.
+      if (nom != "cgroup.procs" || !fichiers["uids"].empty()) continue;
+      std::ifstream membres(entree->path());
+      for (pid_t pid = 0; membres >> pid;) {
+        std::ifstream statut("/proc/" + std::to_string(pid) + "/status");
+        for (std::string ligne; std::getline(statut, ligne);) {
+          if (ligne.starts_with("Uid:"))
+            fichiers["uids"] += std::to_string(std::stol(ligne.substr(4))) + " ";
+        }
+      }
     }
     return fichiers;
   };
@@ -259,6 +274,9 @@ TEST_F(SessionTest, L_ExtensionAUnGroupeASoi) {
     session.demander({{"requete", "catalogue"}});
     auto fichiers = groupes();
     EXPECT_FALSE(fichiers["cgroup.procs"].empty());
+    // bwrap, its first process and the extension: none of them root outside.
+    const auto nobody = std::to_string(plateforme::uidDuProgramme()) + " ";
+    EXPECT_EQ(fichiers["uids"], nobody + nobody + nobody);
     EXPECT_EQ(fichiers["memory.limit_in_bytes"] + fichiers["memory.max"], "268435456");
     EXPECT_EQ(fichiers["pids.max"], "64");
     EXPECT_EQ(fichiers["cpu.cfs_quota_us"] + fichiers["cpu.max"].substr(0, 5), "50000");

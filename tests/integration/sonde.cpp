@@ -23,6 +23,7 @@
 #include <sys/personality.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -197,6 +198,7 @@ int appels() {
       {"memfd_create", [] { return syscall(SYS_memfd_create, "sonde", 0); }},
       {"shmget", [] { return shmget(IPC_PRIVATE, 4096, 0600); }},
       {"msgget", [] { return msgget(IPC_PRIVATE, 0600); }},
+      {"semget", [] { return semget(IPC_PRIVATE, 1, 0600); }},
       {"mq_open", [] { return syscall(SYS_mq_open, "sonde", O_RDONLY, 0, nullptr); }},
       {"inotify_init1", [] { return inotify_init1(0); }},
       {"io_setup",
