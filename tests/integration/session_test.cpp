@@ -43,6 +43,15 @@ class SessionTest : public testing::Test {
  protected:
   void SetUp() override { fs::create_directories(partage_); }
 
+  // A session whose extension is this program, strictly sandboxed on the test's folder.
+  plateforme::BacASable programme(const fs::path& chemin) {
+    plateforme::BacASable bac;
+    bac.dossierPartage = partage_;
+    bac.strict = true;
+    bac.programme = chemin;
+    return bac;
+  }
+
   // A session whose extension is this shell script. Answers must repeat the request's id, the
   // last key of the request line.
   plateforme::BacASable script(const std::string& corps) {
@@ -50,11 +59,7 @@ class SessionTest : public testing::Test {
     std::ofstream(chemin, std::ios::trunc) << "#!/bin/sh\n" << corps << "\n";
     // Readable by all: a host run as root runs its extension as "nobody".
     fs::permissions(chemin, static_cast<fs::perms>(0755));
-    plateforme::BacASable bac;
-    bac.dossierPartage = partage_;
-    bac.strict = true;
-    bac.programme = chemin;
-    return bac;
+    return programme(chemin);
   }
 
   crm::test::DossierTemporaire temporaire_;
@@ -204,11 +209,7 @@ TEST_F(SessionTest, LesLimitesSontCellesDeL_Extension) {
 // Threads count against a bound of the extension's own (its control group's, else its user's
 // tasks limit), however few bytes each takes.
 TEST_F(SessionTest, LesFilsSontBornes) {
-  plateforme::BacASable bac;
-  bac.dossierPartage = partage_;
-  bac.strict = true;
-  bac.programme = binaires / "sonde";
-  plateforme::Session session(bac, {});
+  plateforme::Session session(programme(binaires / "sonde"), {});
   const auto fils = session.demander({{"requete", "fils"}}).at("n").get<int>();
   EXPECT_GT(fils, 0);
   EXPECT_LT(fils, 64);
@@ -221,12 +222,8 @@ TEST_F(SessionTest, LaMemoirePartageeCompte) {
   if (!plateforme::Groupe::creer({1 << 20, 1, 100}))
     GTEST_SKIP() << "sans groupe de contrôle, une version instrumentée n’a pas de borne de mémoire";
 #endif
-  plateforme::BacASable bac;
-  bac.dossierPartage = partage_;
-  bac.strict = true;
-  bac.programme = binaires / "sonde";
   constexpr std::uint64_t borne = 256 << 20;
-  plateforme::Session session(bac, {.memoire = borne});
+  plateforme::Session session(programme(binaires / "sonde"), {.memoire = borne});
   try {
     EXPECT_LT(session.demander({{"requete", "memoire"}}).at("n").get<std::uint64_t>(), borne);
   } catch (const plateforme::Impossible& impossible) {
