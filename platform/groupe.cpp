@@ -103,8 +103,9 @@ std::optional<std::vector<fs::path>> creerDossiers(const std::vector<fs::path>& 
   return std::nullopt;
 }
 
-std::optional<Groupe> groupeV2(const std::vector<Montage>& tous, const std::string& chemin,
-                               const BornesGroupe& bornes, auto fabriquer) {
+// The folder of a new bounded v2 group, where the host's group can hand controllers down.
+std::optional<fs::path> groupeV2(const std::vector<Montage>& tous, const std::string& chemin,
+                                 const BornesGroupe& bornes) {
   for (const auto& montage : tous) {
     if (!montage.v2) continue;
     const auto parent = dossierPropre(montage, chemin);
@@ -135,7 +136,7 @@ std::optional<Groupe> groupeV2(const std::vector<Montage>& tous, const std::stri
       rmdir(d.c_str());
       continue;
     }
-    return fabriquer(*dossiers, true);
+    return d;
   }
   return std::nullopt;
 }
@@ -157,11 +158,8 @@ std::optional<Groupe> Groupe::creer(const BornesGroupe& bornes) {
     if (second == premier + 1) chemins[""] = chemin;
   }
   const auto tous = montages();
-  const auto fabriquer = [](std::vector<fs::path> dossiers, bool v2) {
-    return std::optional<Groupe>(Groupe(std::move(dossiers), v2));
-  };
   if (chemins.contains("")) {
-    if (auto groupe = groupeV2(tous, chemins[""], bornes, fabriquer)) return groupe;
+    if (auto dossier = groupeV2(tous, chemins[""], bornes)) return Groupe({*dossier}, true);
   }
 
   // v1: memory and pids are needed, cpu is taken where it is mounted.
