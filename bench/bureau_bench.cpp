@@ -15,8 +15,8 @@
 #include "host/instant.hpp"
 #include "host/widget_bundle.hpp"
 #include "model/json.hpp"
-#include "platform/peintre.hpp"
-#include "platform/session.hpp"
+#include "plateforme/peintre.hpp"
+#include "plateforme/session.hpp"
 #include "toolkit/draw.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "host/instant.hpp"
-#include "platform/session.hpp"
+#include "plateforme/session.hpp"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "bureau/service.hpp"
 #include "bureau/tableau.hpp"
 #include "model/lecture.hpp"
-#include "platform/affichage.hpp"
-#include "platform/ligne_de_commande.hpp"
-#include "platform/peintre.hpp"
+#include "plateforme/affichage.hpp"
+#include "plateforme/ligne_de_commande.hpp"
+#include "plateforme/peintre.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bureau/enregistrement.hpp"
-#include "platform/affichage.hpp"
+#include "plateforme/affichage.hpp"
 
 namespace bureau {
 namespace {

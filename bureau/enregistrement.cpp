@@ -11,9 +11,9 @@
 #include <set>
 
 #include "host/widget_bundle.hpp"
-#include "platform/affichage.hpp"
-#include "platform/bac_a_sable.hpp"
-#include "platform/ecriture.hpp"
+#include "plateforme/affichage.hpp"
+#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/ecriture.hpp"
 
 namespace bureau {
 namespace {

@@ -8,7 +8,7 @@
 #include "bureau/dialogue.hpp"
 #include "bureau/libelles.hpp"
 #include "host/widget_bundle.hpp"
-#include "platform/affichage.hpp"
+#include "plateforme/affichage.hpp"
 #include "toolkit/widget_metrics.hpp"
 
 namespace bureau {

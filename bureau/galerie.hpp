@@ -16,7 +16,7 @@
 #include "bureau/memoire.hpp"
 #include "bureau/service.hpp"
 #include "bureau/tableau.hpp"
-#include "platform/peintre.hpp"
+#include "plateforme/peintre.hpp"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;

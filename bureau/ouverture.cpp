@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "platform/affichage.hpp"
+#include "plateforme/affichage.hpp"
 
 namespace bureau {
 

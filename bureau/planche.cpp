@@ -14,7 +14,7 @@
 #include "bureau/libelles.hpp"
 #include "bureau/ouverture.hpp"
 #include "host/widget_bundle.hpp"
-#include "platform/affichage.hpp"
+#include "plateforme/affichage.hpp"
 #include "toolkit/hit_test.hpp"
 #include "toolkit/widget_metrics.hpp"
 

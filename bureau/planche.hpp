@@ -24,8 +24,8 @@
 #include "bureau/service.hpp"
 #include "bureau/surveillance.hpp"
 #include "bureau/tableau.hpp"
-#include "platform/bac_a_sable.hpp"
-#include "platform/peintre.hpp"
+#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/peintre.hpp"
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWidget GtkWidget;

@@ -20,8 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/bac_a_sable.hpp"
-#include "platform/session.hpp"
+#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/session.hpp"
 
 namespace bureau {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/widget_bundle.hpp"
-#include "platform/affichage.hpp"
+#include "plateforme/affichage.hpp"
 
 namespace bureau {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "fuzz/exiger.hpp"
 #include "host/widget_bundle.hpp"
-#include "platform/session.hpp"
+#include "plateforme/session.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/draw.hpp"
 #include "toolkit/element_reader.hpp"

@@ -9,7 +9,7 @@
 
 #include "fuzz/exiger.hpp"
 #include "host/element_json.hpp"
-#include "platform/session.hpp"
+#include "plateforme/session.hpp"
 #include "toolkit/element_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

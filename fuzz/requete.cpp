@@ -13,7 +13,7 @@
 #include "fuzz/exiger.hpp"
 #include "host/widget_bundle.hpp"
 #include "model/date.hpp"
-#include "platform/session.hpp"
+#include "plateforme/session.hpp"
 #include "timeline/json_entrees.hpp"
 #include "toolkit/element_reader.hpp"
 #include "widgets/widgets_crm.hpp"

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/bac_a_sable.hpp"
 #include "toolkit/cairo_backend.hpp"
 
 namespace bureau::test {

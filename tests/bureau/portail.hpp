@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/bac_a_sable.hpp"
 
 namespace bureau::test {
 

@@ -25,8 +25,8 @@
 #include <thread>
 
 #include "host/instant.hpp"
-#include "platform/bac_a_sable.hpp"
-#include "platform/chantier.hpp"
+#include "plateforme/bac_a_sable.hpp"
+#include "hote/chantier.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 #include "toolkit/cairo_backend.hpp"
 

@@ -16,7 +16,7 @@
 
 #include "host/instant.hpp"
 #include "model/date.hpp"
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/bac_a_sable.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // One extension per session, and the bounds on what it may cost the host: the real extension,
 // and scripts that play a faulty one.
 
-#include "platform/session.hpp"
+#include "plateforme/session.hpp"
 
 #include <sys/wait.h>
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/bac_a_sable.hpp"
 
 namespace plateforme {
 

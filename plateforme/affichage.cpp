@@ -1,4 +1,4 @@
-#include "platform/affichage.hpp"
+#include "plateforme/affichage.hpp"
 
 #include <cstdint>
 #include <cstdio>

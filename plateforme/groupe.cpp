@@ -1,4 +1,4 @@
-#include "platform/groupe.hpp"
+#include "plateforme/groupe.hpp"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -1,4 +1,4 @@
-#include "platform/ecriture.hpp"
+#include "plateforme/ecriture.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/affichage.hpp"
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/affichage.hpp"
+#include "plateforme/bac_a_sable.hpp"
 
 namespace plateforme {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/filtre_appels.hpp"
+#include "plateforme/filtre_appels.hpp"
 
 #include <fcntl.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "platform/session.hpp"
+#include "plateforme/session.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/affichage.hpp"
+#include "plateforme/affichage.hpp"
 
 namespace plateforme {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/bac_a_sable.hpp"
-#include "platform/groupe.hpp"
+#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/groupe.hpp"
 
 namespace plateforme {
 

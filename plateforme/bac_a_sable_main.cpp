@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/bac_a_sable.hpp"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/peintre.hpp"
-#include "platform/session.hpp"
+#include "plateforme/peintre.hpp"
+#include "plateforme/session.hpp"
 
 namespace plateforme {
 

@@ -1,4 +1,4 @@
-#include "platform/chantier.hpp"
+#include "hote/chantier.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,8 +11,8 @@
 #include <optional>
 #include <random>
 
-#include "platform/affichage.hpp"
-#include "platform/ecriture.hpp"
+#include "plateforme/affichage.hpp"
+#include "plateforme/ecriture.hpp"
 
 namespace plateforme {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/bac_a_sable.hpp"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -23,8 +23,8 @@
 #include <fstream>
 
 #include "model/lecture.hpp"
-#include "platform/affichage.hpp"
-#include "platform/filtre_appels.hpp"
+#include "plateforme/affichage.hpp"
+#include "plateforme/filtre_appels.hpp"
 
 namespace plateforme {
 namespace fs = std::filesystem;

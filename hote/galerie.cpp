@@ -1,4 +1,4 @@
-#include "platform/galerie.hpp"
+#include "hote/galerie.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include "host/widget_bundle.hpp"
 #include "model/date.hpp"
 #include "model/heure.hpp"
-#include "platform/affichage.hpp"
-#include "platform/bac_a_sable.hpp"
-#include "platform/chantier.hpp"
+#include "plateforme/affichage.hpp"
+#include "plateforme/bac_a_sable.hpp"
+#include "hote/chantier.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/xml_text.hpp"
 

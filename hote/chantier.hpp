@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/bac_a_sable.hpp"
 
 namespace plateforme {
 

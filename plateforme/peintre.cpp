@@ -1,7 +1,7 @@
-#include "platform/peintre.hpp"
+#include "plateforme/peintre.hpp"
 
-#include "platform/affichage.hpp"
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/affichage.hpp"
+#include "plateforme/bac_a_sable.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/element_reader.hpp"
 #include "toolkit/layout.hpp"

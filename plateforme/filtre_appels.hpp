@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/bac_a_sable.hpp"
 
 namespace plateforme {
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/affichage.hpp"
-#include "platform/bac_a_sable.hpp"
+#include "plateforme/affichage.hpp"
+#include "plateforme/bac_a_sable.hpp"
 
 namespace plateforme {
 
