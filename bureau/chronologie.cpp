@@ -56,8 +56,8 @@ std::size_t octetsDeLaVue(const Vue& vue) {
 
 }  // namespace
 
-std::size_t octetsDesEntrees(const std::vector<Entree>& entrees) {
-  auto octets = bloc(entrees.capacity() * sizeof(Entree));
+std::size_t octetsDesEntrees(const std::vector<EntreeRecue>& entrees) {
+  auto octets = bloc(entrees.capacity() * sizeof(EntreeRecue));
   for (const auto& entree : entrees)
     octets += octetsDeLaVue(entree.clair) + octetsDeLaVue(entree.sombre);
   return octets;
@@ -122,11 +122,11 @@ ChronologieLue lireChronologie(Json reponse, const Budget& budget, std::size_t g
     return lu;
   };
   lue.entrees.reserve(datees.size());
-  std::size_t octets = bloc(datees.size() * sizeof(Entree));
+  std::size_t octets = bloc(datees.size() * sizeof(EntreeRecue));
   for (const auto& datee : datees) {
     auto& vues = (*entrees)[datee.rang]["vues"];
     auto& entree =
-        lue.entrees.emplace_back(Entree{datee.date, lire(vues["light"]), lire(vues["dark"])});
+        lue.entrees.emplace_back(EntreeRecue{datee.date, lire(vues["light"]), lire(vues["dark"])});
     octets += octetsDeLaVue(entree.clair) + octetsDeLaVue(entree.sombre);
     // Read no further than the budget could pay for now.
     if (octets > budget.total() - std::min(budget.total(), budget.pris())) {
@@ -142,15 +142,17 @@ ChronologieLue lireChronologie(Json reponse, const Budget& budget, std::size_t g
 std::optional<std::size_t> entreeA(const Chronologie& chronologie, host::Instant t) {
   const auto& entrees = chronologie.entrees;
   if (entrees.empty()) return std::nullopt;
-  const auto apres = std::upper_bound(entrees.begin(), entrees.end(), t,
-                                      [](host::Instant v, const Entree& e) { return v < e.date; });
+  const auto apres =
+      std::upper_bound(entrees.begin(), entrees.end(), t,
+                       [](host::Instant v, const EntreeRecue& e) { return v < e.date; });
   return apres == entrees.begin() ? 0 : static_cast<std::size_t>(apres - entrees.begin() - 1);
 }
 
 std::optional<host::Instant> prochaineEntree(const Chronologie& chronologie, host::Instant t) {
   const auto& entrees = chronologie.entrees;
-  const auto apres = std::upper_bound(entrees.begin(), entrees.end(), t,
-                                      [](host::Instant v, const Entree& e) { return v < e.date; });
+  const auto apres =
+      std::upper_bound(entrees.begin(), entrees.end(), t,
+                       [](host::Instant v, const EntreeRecue& e) { return v < e.date; });
   if (apres == entrees.end()) return std::nullopt;
   return apres->date;
 }

@@ -28,7 +28,7 @@ struct Vue {
 };
 
 // An entry as the board holds it: from when it shows, and its view in each appearance.
-struct Entree {
+struct EntreeRecue {
   host::Instant date;
   Vue clair;
   Vue sombre;
@@ -39,7 +39,7 @@ struct Entree {
 };
 
 struct Chronologie {
-  std::vector<Entree> entrees;  // by date
+  std::vector<EntreeRecue> entrees;  // by date
   std::optional<host::Instant> rechargement;
   Budget::Reserve reserve = {};  // what its entries cost, held as long as they are
 };
@@ -60,7 +60,7 @@ ChronologieLue lireChronologie(nlohmann::ordered_json reponse, const Budget& bud
                                std::size_t garder = entreesAuPlus);
 
 // What the entries of a timeline cost, as the budget counts them (`octetsPossedes`).
-std::size_t octetsDesEntrees(const std::vector<Entree>& entrees);
+std::size_t octetsDesEntrees(const std::vector<EntreeRecue>& entrees);
 
 // The entry shown at `t`: the last one dated at or before it, the first one before them all;
 // absent for a timeline without entries.

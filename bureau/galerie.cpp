@@ -19,7 +19,7 @@ struct Galerie::Apercu {
   std::size_t offre;
   host::WidgetFamily famille;
   GtkWidget* zone = nullptr;
-  std::optional<Entree> entree;
+  std::optional<EntreeRecue> entree;
   Budget::Reserve reserveEntree;
   host::ColorScheme apparence = host::ColorScheme::light;
   toolkit::Commands commandes;

@@ -96,8 +96,8 @@ TEST(Chronologie, ChaqueEntreeSeMontreDepuisSaDate) {
 }
 
 TEST(Chronologie, QuandRedemander) {
-  const Entree neuf{a(0min), {}, {}};
-  const Entree neufTrente{a(30min), {}, {}};
+  const EntreeRecue neuf{a(0min), {}, {}};
+  const EntreeRecue neufTrente{a(30min), {}, {}};
   const struct {
     const char* quoi;
     Chronologie chronologie;
