@@ -28,7 +28,7 @@ bool stockable(const Choix& choix) {
   return !choix.id.empty() && choix.id.size() <= choixAuPlus && choix.titre.size() <= choixAuPlus;
 }
 
-std::optional<Catalogue> lireChoix(const nlohmann::ordered_json& reponse) {
+std::optional<ChoixProposes> lireChoix(const nlohmann::ordered_json& reponse) {
   if (!reponse.is_object()) return std::nullopt;
   const auto choix = reponse.find("choix");
   const auto defaut = reponse.find("defaut");
@@ -36,7 +36,7 @@ std::optional<Catalogue> lireChoix(const nlohmann::ordered_json& reponse) {
       defaut == reponse.end()) {
     return std::nullopt;
   }
-  Catalogue catalogue;
+  ChoixProposes catalogue;
   for (const auto& c : *choix) {
     auto lu = lireUnChoix(c);
     if (!lu) return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<Choix> defautStockable(const nlohmann::ordered_json& reponse) {
   return lu->defaut;
 }
 
-Proposition proposer(const Catalogue& catalogue, const Instance& instance) {
+Proposition proposer(const ChoixProposes& catalogue, const Instance& instance) {
   Proposition e;
   for (const auto& c : catalogue.choix) e.lignes.push_back({c.titre, c, false, stockable(c)});
   const auto ligneDe = [&](const std::string& id) -> std::optional<std::size_t> {

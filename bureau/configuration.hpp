@@ -24,7 +24,7 @@ struct Choix {
 
 // The answer to a `choix` request: the suggested entries in the catalogue's order, and the
 // default.
-struct Catalogue {
+struct ChoixProposes {
   std::vector<Choix> choix;
   std::optional<Choix> defaut;
 };
@@ -36,7 +36,7 @@ inline constexpr std::size_t choixProposesAuPlus = 20000;
 bool stockable(const Choix& choix);
 
 // The answer read strictly; absent when it does not have the form of one.
-std::optional<Catalogue> lireChoix(const nlohmann::ordered_json& reponse);
+std::optional<ChoixProposes> lireChoix(const nlohmann::ordered_json& reponse);
 
 // Its default choice, when the board can keep it: what a widget added gets, and what the gallery
 // previews it with.
@@ -57,6 +57,6 @@ struct Proposition {
   std::optional<std::size_t> choisie;
 };
 
-Proposition proposer(const Catalogue& catalogue, const Instance& instance);
+Proposition proposer(const ChoixProposes& catalogue, const Instance& instance);
 
 }  // namespace bureau

@@ -489,7 +489,7 @@ void Planche::modifier(Tuile& tuile) {
   // The catalogue is read afresh each time: it is the snapshot's of this moment, read where it
   // arrives and paid for from the budget while the editor lists it.
   struct Lu {
-    std::variant<Catalogue, std::string> lu;  // the French sentence when there is none
+    std::variant<ChoixProposes, std::string> lu;  // the French sentence when there is none
     Budget::Reserve reserve;
   };
   service_.demander<Lu>(
@@ -514,7 +514,7 @@ void Planche::modifier(Tuile& tuile) {
         if (const auto* phrase = std::get_if<std::string>(&lu.lu)) {
           proposition = *phrase;
         } else {
-          proposition = proposer(std::get<Catalogue>(lu.lu), t->instance);
+          proposition = proposer(std::get<ChoixProposes>(lu.lu), t->instance);
         }
         t->reserveEditeur = std::move(lu.reserve);
         t->editeur = std::make_unique<Editeur>(

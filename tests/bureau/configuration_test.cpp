@@ -18,7 +18,7 @@ Instance espace(std::optional<std::string> choix, std::optional<std::string> tit
 }
 
 TEST(Configuration, LaListeEstCelleDuCatalogueAvecLeChoixOuLeDefautSelectionne) {
-  const Catalogue catalogue{{ensemble, sav, pose}, ensemble};
+  const ChoixProposes catalogue{{ensemble, sav, pose}, ensemble};
   const auto titres = [](const Proposition& p) {
     std::vector<std::string> t;
     for (const auto& l : p.lignes) t.push_back(l.titre + (l.disparu ? " (disparu)" : ""));
@@ -26,7 +26,7 @@ TEST(Configuration, LaListeEstCelleDuCatalogueAvecLeChoixOuLeDefautSelectionne) 
   };
   const struct {
     const char* cas;
-    Catalogue catalogue;
+    ChoixProposes catalogue;
     Instance instance;
     std::vector<std::string> lignes;
     std::optional<std::size_t> choisie;
