@@ -72,7 +72,7 @@ constexpr int echelle = 2;
 // A bundle has a handful of widgets: past these, the extension is not telling the truth, and
 // the host would draw for hours.
 constexpr std::size_t plusDImages = 256;
-constexpr std::size_t rangeesDeLaPlanche = 8;
+constexpr std::size_t rangeesDeLaFeuille = 8;
 
 // The page's background, behind the pictures of the sheet too.
 constexpr std::uint8_t fond[3] = {0xD5, 0xD9, 0xDE};
@@ -86,7 +86,7 @@ struct Vignette {
 
 // Pictures laid on the page's background, row by row, each row's pictures side by side; each
 // decoded only when its turn comes, so that the sheet's pixels are all the memory it takes.
-toolkit::Pixels planche(const std::vector<std::vector<Vignette>>& rangees) {
+toolkit::Pixels feuilleContact(const std::vector<std::vector<Vignette>>& rangees) {
   constexpr int marge = 48, ecart = 40;
   int largeur = 0, hauteur = marge;
   for (const auto& rangee : rangees) {
@@ -248,9 +248,9 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
       chantier.ecrire(fichier, png);
       ++images;
       if (entree == 0 && famille == principale && r.mode == WidgetRenderingMode::fullColor &&
-          (a.mode == ColorScheme::dark || apercu.size() < rangeesDeLaPlanche)) {
+          (a.mode == ColorScheme::dark || apercu.size() < rangeesDeLaFeuille)) {
         if (a.mode == ColorScheme::light) apercu.emplace_back();
-        if (apercu.size() <= rangeesDeLaPlanche) {
+        if (apercu.size() <= rangeesDeLaFeuille) {
           apercu.back().push_back({png, toolkit::pixelLength(vue.widget.size.width, echelle),
                                    toolkit::pixelLength(vue.widget.size.height, echelle)});
         }
@@ -283,7 +283,7 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
     }
     fiches.push_back(std::move(fiche));
   }
-  if (!apercu.empty()) chantier.ecrire("planche.png", toolkit::png(planche(apercu)));
+  if (!apercu.empty()) chantier.ecrire("planche.png", toolkit::png(feuilleContact(apercu)));
   chantier.ecrire("index.html", pageGalerie(fiches));
   chantier.ecrire(marqueDeGalerie, texteDeLaMarque);
   chantier.installer();
