@@ -121,11 +121,12 @@ void activer(GtkApplication* application, gpointer donnees) {
         return G_SOURCE_CONTINUE;
       },
       &*d.service);
-  d.service->demander({{"requete", "catalogue"}}, [&d, application](bureau::Reponse reponse) {
-    g_source_remove(std::exchange(d.sourceCatalogue, 0));
-    g_application_release(G_APPLICATION(application));
-    catalogueRecu(d, application, std::move(reponse));
-  });
+  d.service->demander(plateforme::Requete::catalogue().json(),
+                      [&d, application](bureau::Reponse reponse) {
+                        g_source_remove(std::exchange(d.sourceCatalogue, 0));
+                        g_application_release(G_APPLICATION(application));
+                        catalogueRecu(d, application, std::move(reponse));
+                      });
 }
 
 }  // namespace

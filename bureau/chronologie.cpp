@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/date.hpp"
+#include "plateforme/client.hpp"
 #include "toolkit/element_reader.hpp"
 
 namespace bureau {
@@ -10,11 +10,6 @@ namespace bureau {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::optional<host::Instant> date(const Json& valeur) {
-  if (!valeur.is_string()) return std::nullopt;
-  return crm::lireDate(valeur.get_ref<const std::string&>());
-}
 
 ChronologieLue refus(std::string phrase) {
   return {std::nullopt, std::move(phrase)};
@@ -64,40 +59,16 @@ std::size_t octetsDesEntrees(const std::vector<EntreeRecue>& entrees) {
 }
 
 ChronologieLue lireChronologie(Json reponse, const Budget& budget, std::size_t garder) {
-  const auto entrees = reponse.find("entrees");
-  if (!reponse.is_object() || entrees == reponse.end() || !entrees->is_array()) {
-    return refus("La chronologie reçue ne liste pas ses entrées.");
-  }
-  if (entrees->size() > entreesAuPlus) {
-    return refus("La chronologie reçue compte plus de " + std::to_string(entreesAuPlus) +
-                 " entrées.");
-  }
   // Every entry checked and dated before any view is read, then only those kept are read.
-  struct Datee {
-    host::Instant date;
-    std::size_t rang;
-  };
-  std::vector<Datee> datees;
-  for (const auto& entree : *entrees) {
-    const auto quand = entree.is_object() ? date(entree.value("date", Json())) : std::nullopt;
-    if (!quand) return refus("Une entrée de la chronologie reçue n’a pas de date lisible.");
-    const auto vues = entree.find("vues");
-    if (vues == entree.end() || !vues->is_object() || !vues->contains("light") ||
-        !vues->contains("dark") || !vues->at("light").is_object() ||
-        !vues->at("dark").is_object()) {
-      return refus("Une entrée de la chronologie reçue n’a pas ses vues claire et sombre.");
-    }
-    datees.push_back({*quand, datees.size()});
-  }
+  auto lues = plateforme::lireEntreesDatees(reponse, true);
+  if (!lues.chronologie) return refus(std::move(lues.erreur));
+  auto& datees = lues.chronologie->entrees;
+  auto* entrees = &reponse["entrees"];
   Chronologie lue;
-  const auto rechargement = reponse.find("rechargement");
-  if (rechargement != reponse.end() && !rechargement->is_null()) {
-    lue.rechargement = date(*rechargement);
-    if (!lue.rechargement) return refus("La date de rechargement reçue est illisible.");
-  }
+  lue.rechargement = lues.chronologie->rechargement;
   // Promised in order; put in order rather than trusted, entries of one date kept as sent.
   std::stable_sort(datees.begin(), datees.end(),
-                   [](const Datee& a, const Datee& b) { return a.date < b.date; });
+                   [](const auto& a, const auto& b) { return a.date < b.date; });
   datees.resize(std::min(datees.size(), garder));
 
   // An answer the budget cannot pay for is refused before any tree is built of it.

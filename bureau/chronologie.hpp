@@ -16,6 +16,7 @@
 #include "host/element.hpp"
 #include "host/environment.hpp"
 #include "host/instant.hpp"
+#include "plateforme/client.hpp"
 
 namespace bureau {
 
@@ -45,7 +46,7 @@ struct Chronologie {
 };
 
 // More entries than any timeline needs; the rest of an answer is not held.
-inline constexpr std::size_t entreesAuPlus = 64;
+using plateforme::entreesAuPlus;
 
 // A timeline answer read strictly (`docs/protocole.md`, with "vues" in both appearances): the
 // timeline, or the French sentence that says what is wrong with it. Only the `garder` earliest

@@ -6,47 +6,9 @@
 #include "plateforme/affichage.hpp"
 
 namespace bureau {
-namespace {
-
-std::optional<Choix> lireUnChoix(const nlohmann::ordered_json& valeur) {
-  if (!valeur.is_object()) return std::nullopt;
-  const auto id = valeur.find("id");
-  const auto titre = valeur.find("titre");
-  if (id == valeur.end() || titre == valeur.end() || !id->is_string() || !titre->is_string()) {
-    return std::nullopt;
-  }
-  Choix choix{id->get<std::string>(), titre->get<std::string>()};
-  if (!plateforme::utf8Valide(choix.id) || !plateforme::utf8Valide(choix.titre)) {
-    return std::nullopt;
-  }
-  return choix;
-}
-
-}  // namespace
 
 bool stockable(const Choix& choix) {
   return !choix.id.empty() && choix.id.size() <= choixAuPlus && choix.titre.size() <= choixAuPlus;
-}
-
-std::optional<ChoixProposes> lireChoix(const nlohmann::ordered_json& reponse) {
-  if (!reponse.is_object()) return std::nullopt;
-  const auto choix = reponse.find("choix");
-  const auto defaut = reponse.find("defaut");
-  if (choix == reponse.end() || !choix->is_array() || choix->size() > choixProposesAuPlus ||
-      defaut == reponse.end()) {
-    return std::nullopt;
-  }
-  ChoixProposes catalogue;
-  for (const auto& c : *choix) {
-    auto lu = lireUnChoix(c);
-    if (!lu) return std::nullopt;
-    catalogue.choix.push_back(std::move(*lu));
-  }
-  if (!defaut->is_null()) {
-    catalogue.defaut = lireUnChoix(*defaut);
-    if (!catalogue.defaut) return std::nullopt;
-  }
-  return catalogue;
 }
 
 std::optional<Choix> defautStockable(const nlohmann::ordered_json& reponse) {

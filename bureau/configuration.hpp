@@ -12,31 +12,18 @@
 #include <nlohmann/json.hpp>
 
 #include "bureau/tableau.hpp"
+#include "plateforme/client.hpp"
 
 namespace bureau {
 
-struct Choix {
-  std::string id;
-  std::string titre;
-
-  friend bool operator==(const Choix&, const Choix&) = default;
-};
-
-// The answer to a `choix` request: the suggested entries in the catalogue's order, and the
-// default.
-struct ChoixProposes {
-  std::vector<Choix> choix;
-  std::optional<Choix> defaut;
-};
-
-// More entries than a snapshot's catalogue can hold (a snapshot is under 512000 bytes).
-inline constexpr std::size_t choixProposesAuPlus = 20000;
+// The answer to a `choix` request as the protocol client reads it (plateforme/client.hpp).
+using plateforme::Choix;
+using plateforme::ChoixProposes;
+using plateforme::choixProposesAuPlus;
+using plateforme::lireChoix;
 
 // Whether the board can keep that choice: an identifier, and both texts within `choixAuPlus`.
 bool stockable(const Choix& choix);
-
-// The answer read strictly; absent when it does not have the form of one.
-std::optional<ChoixProposes> lireChoix(const nlohmann::ordered_json& reponse);
 
 // Its default choice, when the board can keep it: what a widget added gets, and what the gallery
 // previews it with.

@@ -10,9 +10,11 @@
 #include <ctime>
 #include <set>
 
-#include "host/widget_bundle.hpp"
+#include <nlohmann/json.hpp>
+
+#include "host/wire_names.hpp"
 #include "plateforme/affichage.hpp"
-#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/descripteur.hpp"
 #include "plateforme/ecriture.hpp"
 
 namespace bureau {
@@ -20,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lu = nlohmann::json;  // sorted objects: a text of many keys is still read in n log n
-using Ecrit = host::protocol::Json;
+using Ecrit = nlohmann::ordered_json;
 
 // The board's form nests four deep; the margin lets a later version nest deeper and still be
 // recognised as later, and keeps a text of brackets from costing memory on every level.
@@ -76,7 +78,7 @@ std::optional<Instance> lireWidget(const Lu& w) {
   const auto choix = w.find("choix");
   const std::size_t cles = 2 + (choix != w.end() ? 1 : 0);
   if (kind == nullptr || famille == nullptr || w.size() != cles) return std::nullopt;
-  const auto f = host::protocol::family(*famille);
+  const auto f = host::wire::family(*famille);
   if (!f) return std::nullopt;
   Instance instance{*kind, *f, std::nullopt, std::nullopt};
   if (choix == w.end()) return instance;
@@ -93,7 +95,7 @@ std::optional<Instance> lireWidget(const Lu& w) {
 }
 
 Ecrit widgetEcrit(const Instance& instance, bool avecTitre) {
-  Ecrit w{{"kind", instance.kind}, {"famille", host::protocol::familyName(instance.famille)}};
+  Ecrit w{{"kind", instance.kind}, {"famille", host::wire::familyName(instance.famille)}};
   if (instance.choix && texteLisible(*instance.choix, 1, choixAuPlus)) {
     Ecrit choix{{"id", *instance.choix}};
     if (avecTitre && instance.titre && texteLisible(*instance.titre, 0, choixAuPlus)) {

@@ -7,8 +7,8 @@
 #include "bureau/configuration.hpp"
 #include "bureau/dialogue.hpp"
 #include "bureau/libelles.hpp"
-#include "host/widget_bundle.hpp"
 #include "plateforme/affichage.hpp"
+#include "plateforme/client.hpp"
 #include "toolkit/widget_metrics.hpp"
 
 namespace bureau {
@@ -120,7 +120,7 @@ void Galerie::actualiser() {
       continue;
     }
     service_.demander<std::optional<Choix>>(
-        {{"requete", "choix"}, {"kind", catalogue_[i].kind}},
+        plateforme::Requete::choix(catalogue_[i].kind).json(),
         [](Reponse reponse) -> std::optional<Choix> {
           const auto* json = std::get_if<nlohmann::ordered_json>(&reponse);
           return json ? defautStockable(*json) : std::nullopt;
@@ -147,17 +147,15 @@ void Galerie::presenter() {
 void Galerie::demanderApercus(std::size_t offre, std::optional<std::string> choix) {
   for (auto& apercu : apercus_) {
     if (apercu->offre != offre) continue;
-    nlohmann::ordered_json requete{{"requete", "snapshot"},
-                                   {"kind", catalogue_[offre].kind},
-                                   {"apercu", true},
-                                   {"vues",
-                                    {{"famille", host::protocol::familyName(apercu->famille)},
-                                     {"rendu", "fullColor"},
-                                     {"apparences", {"light", "dark"}}}}};
-    if (choix) requete["choix"] = *choix;
+    auto requete =
+        plateforme::Requete::entrees(plateforme::Source::snapshot, catalogue_[offre].kind)
+            .apercu(true)
+            .vues(apercu->famille, host::WidgetRenderingMode::fullColor,
+                  {host::ColorScheme::light, host::ColorScheme::dark});
+    if (choix) requete.choisi(*choix);
     // Read where it arrives, the first entry only: that is all a preview shows.
     service_.demander<ChronologieLue>(
-        std::move(requete),
+        std::move(requete).json(),
         [budget = budget_](Reponse reponse) {
           if (auto* phrase = std::get_if<std::string>(&reponse)) {
             return ChronologieLue{std::nullopt, std::move(*phrase)};

@@ -18,20 +18,8 @@ std::string isole(std::string_view texte) {
   return isole + "\u2069";
 }
 
-const char* tailleLisible(host::WidgetFamily famille) {
-  switch (famille) {
-    case host::WidgetFamily::systemSmall:
-      return "Petit";
-    case host::WidgetFamily::systemMedium:
-      return "Moyen";
-    case host::WidgetFamily::systemLarge:
-      return "Grand";
-  }
-  return "";
-}
-
 std::string aideApercu(const Offre& offre, host::WidgetFamily famille) {
-  return "Ajouter « " + isole(offre.nom) + " » (" + tailleLisible(famille) + ")";
+  return "Ajouter « " + isole(offre.nom) + " » (" + plateforme::tailleLisible(famille) + ")";
 }
 
 std::string etiquetteTuile(const Offre& offre, std::string_view dit) {

@@ -18,7 +18,7 @@ namespace bureau {
 std::string isole(std::string_view texte);
 
 // The word a person reads for a size family: "Petit", "Moyen", "Grand".
-const char* tailleLisible(host::WidgetFamily famille);
+using plateforme::tailleLisible;
 
 // A gallery preview's tooltip and accessible label: "Ajouter « NOM » (Moyen)".
 std::string aideApercu(const Offre& offre, host::WidgetFamily famille);

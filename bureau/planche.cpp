@@ -13,8 +13,8 @@
 #include "bureau/enregistrement.hpp"
 #include "bureau/libelles.hpp"
 #include "bureau/ouverture.hpp"
-#include "host/widget_bundle.hpp"
 #include "plateforme/affichage.hpp"
+#include "plateforme/client.hpp"
 #include "toolkit/hit_test.hpp"
 #include "toolkit/widget_metrics.hpp"
 
@@ -493,7 +493,7 @@ void Planche::modifier(Tuile& tuile) {
     Budget::Reserve reserve;
   };
   service_.demander<Lu>(
-      {{"requete", "choix"}, {"kind", tuile.instance.kind}},
+      plateforme::Requete::choix(tuile.instance.kind).json(),
       [budget = budget_](Reponse reponse) -> Lu {
         if (auto* phrase = std::get_if<std::string>(&reponse)) return {std::move(*phrase), {}};
         auto lu = lireChoix(std::get<nlohmann::ordered_json>(reponse));
@@ -632,7 +632,7 @@ std::optional<std::string> Planche::ajouter(const Offre& choisie, host::WidgetFa
   // propose it; with none, the widget asks to be configured.
   ++enAjout_;
   service_.demander<std::optional<Choix>>(
-      {{"requete", "choix"}, {"kind", offre->kind}},
+      plateforme::Requete::choix(offre->kind).json(),
       [](Reponse reponse) -> std::optional<Choix> {
         const auto* json = std::get_if<nlohmann::ordered_json>(&reponse);
         return json ? defautStockable(*json) : std::nullopt;
@@ -687,18 +687,15 @@ void Planche::demander(Tuile& tuile) {
     return;
   }
   tuile.enVol = true;
-  nlohmann::ordered_json requete{{"requete", "timeline"},
-                                 {"kind", tuile.instance.kind},
-                                 {"apercu", false},
-                                 {"vues",
-                                  {{"famille", host::protocol::familyName(tuile.instance.famille)},
-                                   {"rendu", "fullColor"},
-                                   {"apparences", {"light", "dark"}}}}};
-  if (tuile.instance.choix) requete["choix"] = *tuile.instance.choix;
+  auto requete = plateforme::Requete::entrees(plateforme::Source::timeline, tuile.instance.kind)
+                     .apercu(false)
+                     .vues(tuile.instance.famille, host::WidgetRenderingMode::fullColor,
+                           {host::ColorScheme::light, host::ColorScheme::dark});
+  if (tuile.instance.choix) requete.choisi(*tuile.instance.choix);
   const auto demandeeLe = host::now();
   // Read where it arrives: the window only takes the trees in.
   service_.demander<ChronologieLue>(
-      std::move(requete),
+      std::move(requete).json(),
       [budget = budget_](Reponse reponse) {
         if (auto* phrase = std::get_if<std::string>(&reponse)) {
           return ChronologieLue{std::nullopt, std::move(*phrase)};

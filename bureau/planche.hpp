@@ -24,7 +24,7 @@
 #include "bureau/service.hpp"
 #include "bureau/surveillance.hpp"
 #include "bureau/tableau.hpp"
-#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/descripteur.hpp"
 #include "plateforme/peintre.hpp"
 
 typedef struct _GtkApplication GtkApplication;

@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/environment.hpp"
+#include "plateforme/client.hpp"
 
 namespace bureau {
 
@@ -25,25 +24,13 @@ struct Instance {
   friend bool operator==(const Instance&, const Instance&) = default;
 };
 
-// A widget as the bundle's catalogue offers it.
-struct Offre {
-  std::string kind;
-  std::string nom;
-  std::vector<host::WidgetFamily> familles;
-  std::string description = {};
-  // A configurable widget's intent title and parameter title; absent for the others.
-  std::optional<std::string> intention = std::nullopt;
-  std::optional<std::string> parametre = std::nullopt;
-};
-
-// More widgets than a bundle offers, and longer names than a gallery shows: past these, an
-// answer is not a catalogue.
-inline constexpr std::size_t offresAuPlus = 64;
-inline constexpr std::size_t texteAuPlus = 200;
-inline constexpr std::size_t descriptionAuPlus = 1000;
-
-// The catalogue answer read; absent when it does not have the catalogue's form.
-std::optional<std::vector<Offre>> lireCatalogue(const nlohmann::json& reponse);
+// The catalogue as the protocol client reads it (plateforme/client.hpp).
+using plateforme::descriptionAuPlus;
+using plateforme::lireCatalogue;
+using plateforme::nomFamille;
+using plateforme::Offre;
+using plateforme::offresAuPlus;
+using plateforme::texteAuPlus;
 
 // "KIND", "KIND:FAMILLE" or "KIND:FAMILLE:CHOIX" (the choice is the rest of the text, colons
 // included), FAMILLE one of small, medium, large; checked against the catalogue. Without a
@@ -61,8 +48,5 @@ std::vector<Instance> tableauParDefaut(const std::vector<Offre>& catalogue);
 // French sentence for each, for the journal.
 std::vector<std::string> retenirOfferts(std::vector<Instance>& instances,
                                         const std::vector<Offre>& catalogue);
-
-// The French name of a size family: small, medium, large.
-std::string_view nomFamille(host::WidgetFamily famille);
 
 }  // namespace bureau

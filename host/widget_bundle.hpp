@@ -17,6 +17,7 @@
 
 #include "host/element_json.hpp"
 #include "host/widget_configuration.hpp"
+#include "host/wire_names.hpp"
 
 namespace host {
 
@@ -40,31 +41,10 @@ inline std::string serialized(const Json& json) {
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-inline std::string familyName(WidgetFamily family) {
-  switch (family) {
-    case WidgetFamily::systemSmall:
-      return "systemSmall";
-    case WidgetFamily::systemMedium:
-      return "systemMedium";
-    case WidgetFamily::systemLarge:
-      return "systemLarge";
-  }
-  return "systemSmall";
-}
-
-inline std::optional<WidgetFamily> family(const std::string& name) {
-  for (const auto f :
-       {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}) {
-    if (familyName(f) == name) return f;
-  }
-  return std::nullopt;
-}
-
-inline std::optional<ColorScheme> colorScheme(const std::string& name) {
-  if (name == "light") return ColorScheme::light;
-  if (name == "dark") return ColorScheme::dark;
-  return std::nullopt;
-}
+// The names both ends spell, from host/wire_names.hpp.
+using wire::colorScheme;
+using wire::family;
+using wire::familyName;
 
 template <class Entity>
 Json entityJson(const Entity& entity) {
@@ -141,7 +121,8 @@ std::optional<Answer<typename Configuration::Entry>> entries(
   using Entry = typename Configuration::Entry;
   const TimelineProviderContext context{preview};
   const auto& provider = configuration.provider();
-  if (kind == "placeholder") return Answer<Entry>{{provider.placeholder(context)}, std::nullopt};
+  if (kind == wire::placeholder)
+    return Answer<Entry>{{provider.placeholder(context)}, std::nullopt};
   if constexpr (AppIntentWidget<Configuration>) {
     using Intent = typename Configuration::IntentType;
     using Entity = ParameterEntity<Intent>;
@@ -154,21 +135,21 @@ std::optional<Answer<typename Configuration::Entry>> entries(
       entity.id = *choice;
       (intent.*Intent::parameter).wrappedValue = std::move(entity);
     }
-    if (kind == "snapshot")
+    if (kind == wire::snapshot)
       return Answer<Entry>{{provider.snapshot(intent, context)}, std::nullopt};
-    if (kind == "timeline") {
+    if (kind == wire::timeline) {
       auto timeline = provider.timeline(intent, context);
       return Answer<Entry>{std::move(timeline.entries), timeline.policy.date()};
     }
   } else {
     std::optional<Answer<Entry>> answer;
-    if (kind == "snapshot") {
+    if (kind == wire::snapshot) {
       provider.getSnapshot(context, [&](Entry entry) {
         answer = Answer<Entry>{{std::move(entry)}, std::nullopt};
       });
       return answer;
     }
-    if (kind == "timeline") {
+    if (kind == wire::timeline) {
       provider.getTimeline(context, [&](Timeline<Entry> timeline) {
         answer = Answer<Entry>{std::move(timeline.entries), timeline.policy.date()};
       });
@@ -195,15 +176,9 @@ std::variant<EnvironmentValues, Json> drawingEnvironment(const Configuration& co
   if (!colorScheme(appearance)) return error("Apparence inconnue : « " + appearance + " ».");
   environment.colorScheme = *colorScheme(appearance);
   const auto rendering = text(fields, "rendu").value_or("fullColor");
-  if (rendering == "fullColor") {
-    environment.widgetRenderingMode = WidgetRenderingMode::fullColor;
-  } else if (rendering == "accented") {
-    environment.widgetRenderingMode = WidgetRenderingMode::accented;
-  } else if (rendering == "vibrant") {
-    environment.widgetRenderingMode = WidgetRenderingMode::vibrant;
-  } else {
-    return error("Rendu inconnu : « " + rendering + " ».");
-  }
+  const auto mode = wire::renderingMode(rendering);
+  if (!mode) return error("Rendu inconnu : « " + rendering + " ».");
+  environment.widgetRenderingMode = *mode;
   return environment;
 }
 
@@ -268,7 +243,9 @@ requires JsonEntry<typename Configuration::Entry> std::string request(
         if (reply.back() != '{') reply += ',';
         auto environment = views->environment;
         environment.colorScheme = scheme;
-        reply += scheme == ColorScheme::dark ? R"("dark":)" : R"("light":)";
+        reply += '"';
+        reply += wire::colorSchemeName(scheme);
+        reply += R"(":)";
         reply += serialized(toJson(withEnvironment(configuration.view(entry), environment).body()));
       }
       reply += '}';
@@ -317,7 +294,7 @@ std::string answer(const Bundle& bundle, const nlohmann::json& message) {
   if (!requestKind) return serialized(error("Le message ne dit pas sa « requete »."));
   const auto widgets = bundle.body();
 
-  if (*requestKind == "catalogue") {
+  if (*requestKind == wire::catalogue) {
     auto list = Json::array();
     std::apply([&](const auto&... widget) { (list.push_back(catalogueEntry(widget.body())), ...); },
                widgets);
@@ -351,9 +328,9 @@ std::string answer(const Bundle& bundle, const nlohmann::json& message) {
         const auto one = [&](const auto& declaration) {
           if (result || declaration.kind != *kind) return;
           const auto configuration = declaration.body();
-          if (*requestKind == "choix") {
+          if (*requestKind == wire::choices) {
             result = serialized(choices(configuration, message));
-          } else if (*requestKind == "vue") {
+          } else if (*requestKind == wire::view) {
             result = serialized(view(configuration, message));
           } else {
             result = request(configuration, message, *requestKind);

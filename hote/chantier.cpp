@@ -14,8 +14,11 @@
 #include "plateforme/affichage.hpp"
 #include "plateforme/ecriture.hpp"
 
-namespace plateforme {
+namespace hote {
 namespace {
+
+using plateforme::affichable;
+using plateforme::ecrireDans;
 
 namespace fs = std::filesystem;
 
@@ -246,4 +249,4 @@ void Chantier::installer() {
   }
 }
 
-}  // namespace plateforme
+}  // namespace hote

@@ -12,9 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/descripteur.hpp"
+#include "plateforme/impossible.hpp"
 
-namespace plateforme {
+namespace hote {
+
+using plateforme::Descripteur;
+using plateforme::Impossible;
 
 // The file that says a folder holds a gallery of this host, and what it says: only a regular
 // file of the running user, with exactly this line, makes a folder an earlier gallery.
@@ -74,4 +78,4 @@ class Chantier {
   void retirerSiLeMeme(const std::string& nom, Identite attendue) const;
 };
 
-}  // namespace plateforme
+}  // namespace hote

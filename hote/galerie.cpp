@@ -2,70 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <optional>
 
-#include "host/widget_bundle.hpp"
-#include "model/date.hpp"
-#include "model/heure.hpp"
-#include "plateforme/affichage.hpp"
-#include "plateforme/bac_a_sable.hpp"
+#include "host/wire_names.hpp"
 #include "hote/chantier.hpp"
+#include "hote/noms.hpp"
+#include "plateforme/affichage.hpp"
+#include "plateforme/client.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/xml_text.hpp"
 
-namespace plateforme {
+namespace hote {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using host::ColorScheme;
 using host::WidgetFamily;
 using host::WidgetRenderingMode;
-
-const std::string formeInattendue = "La réponse de l’extension n’a pas la forme attendue.";
+using plateforme::Impossible;
+using plateforme::Requete;
 
 std::string echappe(std::string_view texte) {
   return toolkit::xmlEscaped(texte);
 }
 
-struct Taille {
-  WidgetFamily famille;
-  const char* nom;  // in file names
-  const char* titre;
-};
-constexpr Taille tailles[] = {
-    {WidgetFamily::systemSmall, "petit", "Petit"},
-    {WidgetFamily::systemMedium, "moyen", "Moyen"},
-    {WidgetFamily::systemLarge, "grand", "Grand"},
-};
-
-const Taille& taille(WidgetFamily famille) {
-  for (const auto& t : tailles) {
-    if (t.famille == famille) return t;
-  }
-  return tailles[0];
+// A size in file names: "petit", "moyen", "grand".
+std::string nomDeFichier(WidgetFamily famille) {
+  std::string nom = plateforme::tailleLisible(famille);
+  std::transform(nom.begin(), nom.end(), nom.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return nom;
 }
-
-struct Apparence {
-  ColorScheme mode;
-  const char* nom;
-  const char* titre;
-};
-constexpr Apparence apparences[] = {
-    {ColorScheme::light, "clair", "clair"},
-    {ColorScheme::dark, "sombre", "sombre"},
-};
-
-struct Rendu {
-  WidgetRenderingMode mode;
-  const char* nom;
-  const char* titre;
-  const char* protocole;
-};
-constexpr Rendu rendus[] = {
-    {WidgetRenderingMode::fullColor, "couleur", "couleur", "fullColor"},
-    {WidgetRenderingMode::accented, "accentue", "accentué", "accented"},
-    {WidgetRenderingMode::vibrant, "vibrant", "vibrant", "vibrant"},
-};
 
 constexpr int echelle = 2;
 
@@ -145,17 +111,158 @@ figcaption { font-size: 12px; color: #3F4B45; margin-top: 6px; }
 img { display: block; }
 )";
 
+// What the gallery draws of one widget, as the extension offers it.
+struct Sujet {
+  std::size_t numero;  // from 1, in file names
+  plateforme::Offre offre;
+  std::optional<std::string> choix;
+  // The main size: medium where the widget has it, as the desktop shows most; later entries and
+  // the sheet are drawn in it.
+  WidgetFamily principale;
+  std::size_t entrees;
+};
+
+// What an answer must be, else the extension is not telling a bundle's truth.
+template <class Valeur>
+Valeur exige(std::optional<Valeur> lu) {
+  if (!lu) throw Impossible{plateforme::formeInattendue};
+  return std::move(*lu);
+}
+
+// The gallery being written: its pictures, and those kept for the contact sheet.
+class Ecriture {
+ public:
+  Ecriture(plateforme::Session& session, const plateforme::Peintre& peintre,
+           const std::filesystem::path& chemin)
+      : session_(session), peintre_(peintre), chantier_(chemin) {}
+
+  Sujet sujet(std::size_t numero, plateforme::Offre offre);
+  Fiche fiche(const Sujet& sujet);
+  void terminer(const std::vector<Fiche>& fiches);
+  std::size_t images() const { return images_; }
+
+ private:
+  Image dessiner(const Sujet& sujet, WidgetFamily famille, const Apparence& a, const Rendu& r,
+                 std::size_t entree, std::string legende);
+  plateforme::VueRecue demanderVue(const Sujet& sujet, WidgetFamily famille, const Apparence& a,
+                                   const Rendu& r, std::size_t entree);
+  void garderPourLaFeuille(const Sujet& sujet, WidgetFamily famille, const Apparence& a,
+                           const Rendu& r, std::size_t entree, const std::string& png,
+                           const toolkit::Size& taille);
+
+  plateforme::Session& session_;
+  const plateforme::Peintre& peintre_;
+  Chantier chantier_;
+  std::size_t images_ = 0;
+  // Each widget light and dark, in its main size, for the sheet.
+  std::vector<std::vector<Vignette>> feuille_;
+};
+
+Sujet Ecriture::sujet(std::size_t numero, plateforme::Offre offre) {
+  if (offre.familles.size() > std::size(host::wire::families)) {
+    throw Impossible{plateforme::formeInattendue};
+  }
+  std::optional<std::string> choix;
+  if (offre.intention) {
+    const auto proposes = exige(
+        plateforme::lireChoix(plateforme::interroger(session_, Requete::choix(offre.kind).json())));
+    if (proposes.defaut) choix = proposes.defaut->id;
+  }
+  const auto chronologie = plateforme::lireEntreesDatees(
+      plateforme::interroger(
+          session_,
+          Requete::entrees(plateforme::Source::timeline, offre.kind).choisi(choix).json()),
+      false);
+  if (!chronologie.chronologie) throw Impossible{plateforme::formeInattendue};
+  const auto principale = plateforme::familleParDefaut(offre);
+  return {numero, std::move(offre), std::move(choix), principale,
+          chronologie.chronologie->entrees.size()};
+}
+
+plateforme::VueRecue Ecriture::demanderVue(const Sujet& sujet, WidgetFamily famille,
+                                           const Apparence& a, const Rendu& r, std::size_t entree) {
+  const auto requete = Requete::vue(sujet.offre.kind)
+                           .famille(famille)
+                           .apparence(a.mode)
+                           .rendu(r.mode)
+                           .source(plateforme::Source::timeline)
+                           .choisi(sujet.choix)
+                           .apercu(false)
+                           .entree(entree);
+  if (images_ == plusDImages) {
+    throw Impossible{
+        "L’extension annonce plus de widgets, de tailles ou d’entrées qu’une "
+        "galerie n’en montre (" +
+        std::to_string(plusDImages) + " images)."};
+  }
+  return exige(plateforme::lireVue(plateforme::interroger(session_, requete.json())));
+}
+
+void Ecriture::garderPourLaFeuille(const Sujet& sujet, WidgetFamily famille, const Apparence& a,
+                                   const Rendu& r, std::size_t entree, const std::string& png,
+                                   const toolkit::Size& taille) {
+  if (entree != 0 || famille != sujet.principale || r.mode != WidgetRenderingMode::fullColor ||
+      (a.mode != ColorScheme::dark && feuille_.size() >= rangeesDeLaFeuille)) {
+    return;
+  }
+  if (a.mode == ColorScheme::light) feuille_.emplace_back();
+  if (feuille_.size() <= rangeesDeLaFeuille) {
+    feuille_.back().push_back({png, toolkit::pixelLength(taille.width, echelle),
+                               toolkit::pixelLength(taille.height, echelle)});
+  }
+}
+
+// One picture: the request, its view drawn, the file written.
+Image Ecriture::dessiner(const Sujet& sujet, WidgetFamily famille, const Apparence& a,
+                         const Rendu& r, std::size_t entree, std::string legende) {
+  const auto reponse = demanderVue(sujet, famille, a, r, entree);
+  const auto vue = peintre_.disposer(reponse.vue, famille);
+  const auto fichier = "widget" + std::to_string(sujet.numero) + "-" + nomDeFichier(famille) + "-" +
+                       a.nom + "-" + r.nom + "-" + std::to_string(entree) + ".png";
+  const auto png = peintre_.png(vue.widget, {a.mode, r.mode}, echelle);
+  chantier_.ecrire(fichier, png);
+  ++images_;
+  garderPourLaFeuille(sujet, famille, a, r, entree, png, vue.widget.size);
+  const auto dit = plateforme::ditEnUneLigne(vue.element);
+  return Image{fichier, vue.widget.size.width, vue.widget.size.height,
+               dit.empty() ? sujet.offre.nom : dit,
+               std::move(legende) + " · dès " + plateforme::heureLocale(reponse.date)};
+}
+
+// Every size light and dark in the three renderings, then the later entries in the main size.
+Fiche Ecriture::fiche(const Sujet& sujet) {
+  Fiche fiche{sujet.offre.nom, sujet.offre.description, {}};
+  for (const auto famille : sujet.offre.familles) {
+    Rangee rangee{plateforme::tailleLisible(famille), {}};
+    for (const auto& a : apparences) {
+      for (const auto& r : rendus) {
+        rangee.images.push_back(
+            dessiner(sujet, famille, a, r, 0, std::string(a.titre) + ", " + r.titre));
+      }
+    }
+    fiche.rangees.push_back(std::move(rangee));
+  }
+  if (sujet.entrees > 1) {
+    Rangee ensuite{std::string("Ensuite (") + plateforme::tailleLisible(sujet.principale) +
+                       ", clair, couleur)",
+                   {}};
+    for (std::size_t entree = 1; entree < sujet.entrees; ++entree) {
+      ensuite.images.push_back(dessiner(sujet, sujet.principale, apparences[0], rendus[0], entree,
+                                        "Entrée " + std::to_string(entree + 1)));
+    }
+    fiche.rangees.push_back(std::move(ensuite));
+  }
+  return fiche;
+}
+
+void Ecriture::terminer(const std::vector<Fiche>& fiches) {
+  if (!feuille_.empty()) chantier_.ecrire("planche.png", toolkit::png(feuilleContact(feuille_)));
+  chantier_.ecrire("index.html", pageGalerie(fiches));
+  chantier_.ecrire(marqueDeGalerie, texteDeLaMarque);
+  chantier_.installer();
+}
+
 }  // namespace
-
-std::size_t plausible(std::size_t n) {
-  constexpr std::size_t plusQuePlausible = 64;
-  if (n > plusQuePlausible) throw Impossible{formeInattendue};
-  return n;
-}
-
-std::string heureLocale(const Json& date) {
-  return date.is_string() ? crm::heureCourte(crm::lireDate(date.get<std::string>())) : "?";
-}
 
 std::string pageGalerie(const std::vector<Fiche>& fiches) {
   std::string page =
@@ -186,108 +293,17 @@ std::string pageGalerie(const std::vector<Fiche>& fiches) {
   return page;
 }
 
-std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
+std::size_t ecrireGalerie(plateforme::Session& session, const plateforme::Peintre& peintre,
                           const std::filesystem::path& chemin) {
-  Chantier chantier(chemin);
-  const auto widgets = interroger(session, {{"requete", "catalogue"}}).at("widgets");
-  plausible(widgets.size());
+  Ecriture ecriture(session, peintre, chemin);
+  const auto offres = exige(
+      plateforme::lireCatalogue(plateforme::interroger(session, Requete::catalogue().json())));
   std::vector<Fiche> fiches;
-  std::size_t images = 0;
-  // Each widget light and dark, in its main size, for the sheet.
-  std::vector<std::vector<Vignette>> apercu;
-  for (std::size_t w = 0; w < widgets.size(); ++w) {
-    const auto& widget = widgets.at(w);
-    const auto kind = widget.at("kind").get<std::string>();
-    Fiche fiche{
-        widget.at("nom").get<std::string>(), widget.at("description").get<std::string>(), {}};
-    Json choix = nullptr;
-    if (widget.contains("intention")) {
-      const auto defaut = interroger(session, {{"requete", "choix"}, {"kind", kind}}).at("defaut");
-      if (!defaut.is_null()) choix = defaut.at("id");
-    }
-    std::vector<WidgetFamily> familles;
-    for (const auto& nom : widget.at("familles")) {
-      const auto famille = host::protocol::family(nom.get<std::string>());
-      if (!famille || familles.size() == std::size(tailles)) throw Impossible{formeInattendue};
-      familles.push_back(*famille);
-    }
-    if (familles.empty()) throw Impossible{formeInattendue};
-    // The main size: medium where the widget has it, as the desktop shows most; later entries
-    // and the sheet are drawn in it.
-    const bool moyen =
-        std::find(familles.begin(), familles.end(), WidgetFamily::systemMedium) != familles.end();
-    const auto principale = moyen ? WidgetFamily::systemMedium : familles.front();
-    const auto entrees =
-        plausible(interroger(session, {{"requete", "timeline"}, {"kind", kind}, {"choix", choix}})
-                      .at("entrees")
-                      .size());
-
-    // One picture: the request, its view drawn, the file written.
-    const auto dessiner = [&](WidgetFamily famille, const Apparence& a, const Rendu& r,
-                              std::size_t entree, std::string legende) {
-      const Json requete{{"requete", "vue"},
-                         {"kind", kind},
-                         {"famille", host::protocol::familyName(famille)},
-                         {"apparence", a.mode == ColorScheme::dark ? "dark" : "light"},
-                         {"rendu", r.protocole},
-                         {"source", "timeline"},
-                         {"choix", choix},
-                         {"apercu", false},
-                         {"entree", entree}};
-      if (images == plusDImages) {
-        throw Impossible{
-            "L’extension annonce plus de widgets, de tailles ou d’entrées qu’une "
-            "galerie n’en montre (" +
-            std::to_string(plusDImages) + " images)."};
-      }
-      const auto reponse = interroger(session, requete);
-      const auto vue = peintre.disposer(reponse.at("vue"), famille);
-      const auto fichier = "widget" + std::to_string(w + 1) + "-" + taille(famille).nom + "-" +
-                           a.nom + "-" + r.nom + "-" + std::to_string(entree) + ".png";
-      const auto png = peintre.png(vue.widget, {a.mode, r.mode}, echelle);
-      chantier.ecrire(fichier, png);
-      ++images;
-      if (entree == 0 && famille == principale && r.mode == WidgetRenderingMode::fullColor &&
-          (a.mode == ColorScheme::dark || apercu.size() < rangeesDeLaFeuille)) {
-        if (a.mode == ColorScheme::light) apercu.emplace_back();
-        if (apercu.size() <= rangeesDeLaFeuille) {
-          apercu.back().push_back({png, toolkit::pixelLength(vue.widget.size.width, echelle),
-                                   toolkit::pixelLength(vue.widget.size.height, echelle)});
-        }
-      }
-      const auto dit = ditEnUneLigne(vue.element);
-      return Image{fichier, vue.widget.size.width, vue.widget.size.height,
-                   dit.empty() ? fiche.nom : dit,
-                   std::move(legende) + " · dès " + heureLocale(reponse.at("date"))};
-    };
-
-    for (const auto famille : familles) {
-      const auto& t = taille(famille);
-      Rangee rangee{t.titre, {}};
-      for (const auto& a : apparences) {
-        for (const auto& r : rendus) {
-          rangee.images.push_back(
-              dessiner(famille, a, r, 0, std::string(a.titre) + ", " + r.titre));
-        }
-      }
-      fiche.rangees.push_back(std::move(rangee));
-    }
-    if (entrees > 1) {
-      const auto famille = principale;
-      Rangee ensuite{std::string("Ensuite (") + taille(famille).titre + ", clair, couleur)", {}};
-      for (std::size_t entree = 1; entree < entrees; ++entree) {
-        ensuite.images.push_back(dessiner(famille, apparences[0], rendus[0], entree,
-                                          "Entrée " + std::to_string(entree + 1)));
-      }
-      fiche.rangees.push_back(std::move(ensuite));
-    }
-    fiches.push_back(std::move(fiche));
+  for (std::size_t w = 0; w < offres.size(); ++w) {
+    fiches.push_back(ecriture.fiche(ecriture.sujet(w + 1, offres[w])));
   }
-  if (!apercu.empty()) chantier.ecrire("planche.png", toolkit::png(feuilleContact(apercu)));
-  chantier.ecrire("index.html", pageGalerie(fiches));
-  chantier.ecrire(marqueDeGalerie, texteDeLaMarque);
-  chantier.installer();
-  return images;
+  ecriture.terminer(fiches);
+  return ecriture.images();
 }
 
-}  // namespace plateforme
+}  // namespace hote

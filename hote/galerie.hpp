@@ -6,7 +6,6 @@
 // extension said; everything the extension said is escaped in the page.
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +13,7 @@
 #include "plateforme/peintre.hpp"
 #include "plateforme/session.hpp"
 
-namespace plateforme {
+namespace hote {
 
 // One picture of the page, `largeur` × `hauteur` points.
 struct Image {
@@ -44,14 +43,7 @@ std::string pageGalerie(const std::vector<Fiche>& fiches);
 // shown now, and its timeline's later entries; all through `session`'s one extension. Writes
 // the page and its pictures into `dossier` (created if absent), with `planche.png`, every widget
 // light and dark on one sheet, and says how many pictures of widgets it drew.
-std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
+std::size_t ecrireGalerie(plateforme::Session& session, const plateforme::Peintre& peintre,
                           const std::filesystem::path& dossier);
 
-// A count the extension gave, or `Impossible` when no bundle has that many (widgets, entries):
-// lest the extension keep the host asking for hours, each answer within its time.
-std::size_t plausible(std::size_t n);
-
-// A date the extension gave, as a local hour ("14:05"), or "?".
-std::string heureLocale(const nlohmann::ordered_json& date);
-
-}  // namespace plateforme
+}  // namespace hote

@@ -25,8 +25,8 @@
 #include <thread>
 
 #include "host/instant.hpp"
-#include "plateforme/bac_a_sable.hpp"
 #include "hote/chantier.hpp"
+#include "plateforme/bac_a_sable.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 #include "toolkit/cairo_backend.hpp"
 
@@ -101,7 +101,7 @@ std::map<std::string, std::string> contenu(const fs::path& dossier) {
 // A folder that passes for an earlier gallery of the running user, its files saying `texte`.
 void galerieFactice(const fs::path& dossier, const std::string& texte) {
   fs::create_directories(dossier);
-  std::ofstream(dossier / plateforme::marqueDeGalerie) << plateforme::texteDeLaMarque;
+  std::ofstream(dossier / hote::marqueDeGalerie) << hote::texteDeLaMarque;
   std::ofstream(dossier / "index.html") << texte;
   std::ofstream(dossier / "planche.png") << texte;
   std::ofstream(dossier / "widget1-moyen-clair-couleur-0.png") << texte;
@@ -307,7 +307,7 @@ TEST_F(Galerie, RendreRemplaceUnLienSansLeSuivre) {
 // at all leaves the folder the user's.
 TEST_F(Galerie, SeuleSaMarqueFaitUneGalerie) {
   const auto vraie = racine_ / "vraie-marque";
-  std::ofstream(vraie) << plateforme::texteDeLaMarque;
+  std::ofstream(vraie) << hote::texteDeLaMarque;
   const auto texte = [](std::string octets) {
     return [octets](const fs::path& marque) { std::ofstream(marque) << octets; };
   };
@@ -318,13 +318,13 @@ TEST_F(Galerie, SeuleSaMarqueFaitUneGalerie) {
     bool seulementRoot = false;
   };
   const Cas cas[] = {
-      {"sa ligne", texte(plateforme::texteDeLaMarque), true},
+      {"sa ligne", texte(hote::texteDeLaMarque), true},
       {"vide, comme avant", texte(""), false},
       {"une autre ligne", texte("galerie\n"), false},
-      {"sa ligne et plus", texte(plateforme::texteDeLaMarque + "\n"), false},
+      {"sa ligne et plus", texte(hote::texteDeLaMarque + "\n"), false},
       {"à un autre utilisateur",
        [&](const fs::path& marque) {
-         texte(plateforme::texteDeLaMarque)(marque);
+         texte(hote::texteDeLaMarque)(marque);
          EXPECT_EQ(chown(marque.c_str(), 65534, 65534), 0);
        },
        false, true},
@@ -341,7 +341,7 @@ TEST_F(Galerie, SeuleSaMarqueFaitUneGalerie) {
     fs::remove_all(dossier);
     fs::create_directories(dossier);
     std::ofstream(dossier / "index.html") << "mes notes";
-    c.poser(dossier / plateforme::marqueDeGalerie);
+    c.poser(dossier / hote::marqueDeGalerie);
     const auto resultat = hote({"galerie", "--html", dossier.string()});
     if (c.galerie) {
       EXPECT_EQ(resultat.code, 0) << resultat.erreurs;
@@ -353,7 +353,7 @@ TEST_F(Galerie, SeuleSaMarqueFaitUneGalerie) {
                                     " » n’a pas été écrit par une galerie : choisissez un "
                                     "dossier vide ou nouveau.\n");
     EXPECT_EQ(lire(dossier / "index.html"), "mes notes");
-    EXPECT_TRUE(fs::exists(fs::symlink_status(dossier / plateforme::marqueDeGalerie)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dossier / hote::marqueDeGalerie)));
   }
 }
 
@@ -382,9 +382,9 @@ TEST(Chantier, UnDossierChangeApresSonExamenEstRefuse) {
       const auto examinee = contenu(cible);
       auto vraieCible = cible;
       {
-        plateforme::Chantier chantier(cible);
+        hote::Chantier chantier(cible);
         chantier.ecrire("index.html", "nouvelle");
-        chantier.ecrire(plateforme::marqueDeGalerie, plateforme::texteDeLaMarque);
+        chantier.ecrire(hote::marqueDeGalerie, hote::texteDeLaMarque);
         if (echange == Echange::parentEnLien) {
           fs::rename(haut, racine / "haut.vrai");
           haut = racine / "haut.vrai";
@@ -412,9 +412,9 @@ TEST(Chantier, UnDossierChangeApresSonExamenEstRefuse) {
       EXPECT_EQ(contenu(ailleurs), intacte);
       EXPECT_EQ(contenu(ailleurs / "galerie"), intacteDessous);
       if (echange == Echange::aucun) {
-        EXPECT_EQ(contenu(cible), (std::map<std::string, std::string>{
-                                      {plateforme::marqueDeGalerie, plateforme::texteDeLaMarque},
-                                      {"index.html", "nouvelle"}}));
+        EXPECT_EQ(contenu(cible),
+                  (std::map<std::string, std::string>{
+                      {hote::marqueDeGalerie, hote::texteDeLaMarque}, {"index.html", "nouvelle"}}));
       } else if (avant != Avant::absente) {
         EXPECT_EQ(contenu(vraieCible), examinee);
       }
@@ -445,7 +445,7 @@ TEST(Chantier, ViderUneGalerieNeRetireQueSesFichiers) {
   fs::create_directory_symlink(ailleurs, ancienne);
   const auto intacte = contenu(ailleurs);
 
-  plateforme::viderGalerie(dossier.fd());
+  hote::viderGalerie(dossier.fd());
   EXPECT_EQ(contenu(ailleurs), intacte);
   EXPECT_EQ(contenu(racine / "deplacee"),
             (std::map<std::string, std::string>{
