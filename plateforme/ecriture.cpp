@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "plateforme/affichage.hpp"
-#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/impossible.hpp"
 
 namespace plateforme {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "plateforme/affichage.hpp"
-#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/impossible.hpp"
 
 namespace plateforme {
 

@@ -1,7 +1,7 @@
 #include "plateforme/peintre.hpp"
 
 #include "plateforme/affichage.hpp"
-#include "plateforme/bac_a_sable.hpp"
+#include "plateforme/impossible.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/element_reader.hpp"
 #include "toolkit/layout.hpp"
