@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "host/element_json.hpp"
 #include "host/wire_names.hpp"
 #include "hote/chantier.hpp"
 #include "hote/noms.hpp"
