@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "bureau/demandes.hpp"
 #include "bureau/enregistrement.hpp"
 #include "bureau/libelles.hpp"
 #include "bureau/ouverture.hpp"
@@ -37,11 +38,7 @@ struct Planche::Tuile {
   std::optional<toolkit::WidgetLayout> disposition;
   toolkit::Commands commandes;
   Budget::Reserve reserveMontree;
-  // Requests: one at a time, another one asked meanwhile is sent when it ends.
-  bool enVol = false;
-  bool redemander = false;
-  int echecs = 0;
-  std::optional<host::Instant> demandeSuivante;
+  Demandes demandes;
   std::unique_ptr<Editeur> editeur;
   Budget::Reserve reserveEditeur;  // the catalogue the editor lists
   bool editeurDemande = false;
@@ -49,11 +46,7 @@ struct Planche::Tuile {
 
 namespace {
 
-// Once a change is seen in the shared folder, the board waits this long for the writer to be done
-// (a new file written, then renamed) before asking again, once.
-constexpr guint attenteApresEcriture = 300;  // ms
-constexpr guint dureeAvis = 10;              // s
-constexpr std::chrono::seconds attenteMaximale{2};
+constexpr guint dureeAvis = 10;  // s
 
 gboolean minuteurSonne(int, GIOCondition, gpointer planche) {
   static_cast<Planche*>(planche)->avancer();
@@ -682,11 +675,7 @@ void Planche::changement() {
 }
 
 void Planche::demander(Tuile& tuile) {
-  if (tuile.enVol) {
-    tuile.redemander = true;
-    return;
-  }
-  tuile.enVol = true;
+  if (!tuile.demandes.demander()) return;
   nlohmann::ordered_json requete{{"requete", "timeline"},
                                  {"kind", tuile.instance.kind},
                                  {"apercu", false},
@@ -711,24 +700,19 @@ void Planche::demander(Tuile& tuile) {
 }
 
 void Planche::recu(Tuile& tuile, ChronologieLue lue, host::Instant demandeeLe) {
-  tuile.enVol = false;
   const auto maintenant = host::now();
+  bool encore = false;
   if (lue.chronologie) {
     tuile.chronologie = std::move(*lue.chronologie);
-    tuile.echecs = 0;
     dernierEchec_.clear();  // a failure after a success is news again
-    tuile.demandeSuivante = prochaineDemande(tuile.chronologie, demandeeLe);
+    encore = tuile.demandes.reussie(prochaineDemande(tuile.chronologie, demandeeLe));
     montrer(tuile, maintenant, true);
   } else {
     // The last good entries stay; only the journal hears of it.
-    ++tuile.echecs;
-    tuile.demandeSuivante = maintenant + attenteApresEchecs(tuile.echecs);
+    encore = tuile.demandes.echouee(maintenant);
     journal(tuile, lue.erreur);
   }
-  if (tuile.redemander) {
-    tuile.redemander = false;
-    demander(tuile);
-  }
+  if (encore) demander(tuile);
   planifier();
 }
 
@@ -765,23 +749,13 @@ void Planche::montrer(Tuile& tuile, host::Instant t, bool toujours) {
 void Planche::planifier() {
   if (!minuteur_) return;
   const auto maintenant = host::now();
-  std::optional<host::Instant> prochain;
-  const auto retenir = [&](std::optional<host::Instant> quand) {
-    if (quand && (!prochain || *quand < *prochain)) prochain = quand;
-  };
+  std::vector<Attendu> attendus;
   for (const auto& tuile : tuiles_) {
-    retenir(prochaineEntree(tuile->chronologie, maintenant));
-    if (!tuile->enVol) retenir(tuile->demandeSuivante);
+    attendus.push_back({prochaineEntree(tuile->chronologie, maintenant), tuile->demandes});
   }
   itimerspec quand{};
-  if (prochain) {
-    const auto depuis = std::max(prochain->time_since_epoch(), maintenant.time_since_epoch());
-    const auto secondes = std::chrono::floor<std::chrono::seconds>(depuis);
-    quand.it_value.tv_sec = static_cast<time_t>(secondes.count());
-    quand.it_value.tv_nsec = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(depuis - secondes).count());
-    // Zero would disarm it.
-    if (quand.it_value.tv_sec == 0 && quand.it_value.tv_nsec == 0) quand.it_value.tv_nsec = 1;
+  if (const auto prochain = prochainReveil(attendus)) {
+    quand.it_value = expiration(*prochain, maintenant);
   }
   timerfd_settime(minuteur_.fd(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &quand, nullptr);
 }
@@ -794,10 +768,7 @@ void Planche::avancer() {
   const auto maintenant = host::now();
   for (auto& tuile : tuiles_) {
     montrer(*tuile, maintenant, false);
-    if (horlogeChangee ||
-        (!tuile->enVol && tuile->demandeSuivante && *tuile->demandeSuivante <= maintenant)) {
-      demander(*tuile);
-    }
+    if (horlogeChangee || tuile->demandes.echue(maintenant)) demander(*tuile);
   }
   planifier();
 }
@@ -805,18 +776,14 @@ void Planche::avancer() {
 void Planche::fichierChange() {
   // Each change pushes the request back, but a file written without pause is still read every
   // couple of seconds.
-  const auto maintenant = host::now();
-  if (attenteFichier_ != 0) {
-    if (maintenant - premierChangement_ > attenteMaximale) return;
-    g_source_remove(attenteFichier_);
-  } else {
-    premierChangement_ = maintenant;
-  }
+  if (!rafale_.changement(host::now())) return;
+  if (attenteFichier_ != 0) g_source_remove(attenteFichier_);
   attenteFichier_ = g_timeout_add(
-      attenteApresEcriture,
+      static_cast<guint>(attenteApresEcriture.count()),
       [](gpointer moi) -> gboolean {
         auto* planche = static_cast<Planche*>(moi);
         planche->attenteFichier_ = 0;
+        planche->rafale_.ecoulee();
         for (auto& tuile : planche->tuiles_) planche->demander(*tuile);
         if (planche->galerie_) planche->galerie_->actualiser();
         planche->planifier();

@@ -18,6 +18,7 @@
 #include "bureau/apparence.hpp"
 #include "bureau/chronologie.hpp"
 #include "bureau/configuration.hpp"
+#include "bureau/demandes.hpp"
 #include "bureau/editeur.hpp"
 #include "bureau/galerie.hpp"
 #include "bureau/memoire.hpp"
@@ -117,7 +118,7 @@ class Planche {
   unsigned sourceService_ = 0;
   unsigned attenteFichier_ = 0;
   unsigned attenteAvis_ = 0;
-  host::Instant premierChangement_;  // of those the file request waits for
+  RafaleDeChangements rafale_;
   std::optional<Apparence> apparence_;
   std::optional<Surveillance> surveillance_;
 };
