@@ -3,14 +3,11 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <sys/timerfd.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <iostream>
 
-#include "bureau/demandes.hpp"
 #include "bureau/dialogue.hpp"
 #include "bureau/enregistrement.hpp"
 #include "bureau/libelles.hpp"
@@ -268,64 +265,6 @@ void Planche::menu(Tuile& tuile, double x, double y) {
   ouvrirMenu(tuile, x, y, i > 0, i + 1 < tuiles_.size());
 }
 
-void Planche::modifier(Tuile& tuile) {
-  if (!tuile.offre->intention) return;
-  if (tuile.editeur) return tuile.editeur->presenter();
-  if (tuile.editeurDemande) return;
-  tuile.editeurDemande = true;
-  // The catalogue is read afresh each time: it is the snapshot's of this moment, read where it
-  // arrives and paid for from the budget while the editor lists it.
-  struct Lu {
-    std::variant<Catalogue, std::string> lu;  // the French sentence when there is none
-    Budget::Reserve reserve;
-  };
-  service_.demander<Lu>(
-      {{"requete", "choix"}, {"kind", tuile.instance.kind}},
-      [budget = budget_](Reponse reponse) -> Lu {
-        if (auto* phrase = std::get_if<std::string>(&reponse)) return {std::move(*phrase), {}};
-        auto lu = lireChoix(std::get<nlohmann::ordered_json>(reponse));
-        if (!lu) return {std::string("L’extension n’a pas donné de liste de choix lisible."), {}};
-        auto octets = bloc(lu->choix.capacity() * sizeof(Choix));
-        for (const auto& choix : lu->choix) {
-          octets += octetsPossedes(choix.id) + octetsPossedes(choix.titre);
-        }
-        auto reserve = budget.prendre(octets);
-        if (!reserve) return {budget.refus(), {}};
-        return {std::move(*lu), std::move(*reserve)};
-      },
-      [this, numero = tuile.numero](Lu lu) {
-        auto* t = this->tuile(numero);
-        if (!t || !fenetre_) return;
-        t->editeurDemande = false;
-        std::variant<Proposition, std::string> proposition;
-        if (const auto* phrase = std::get_if<std::string>(&lu.lu)) {
-          proposition = *phrase;
-        } else {
-          proposition = proposer(std::get<Catalogue>(lu.lu), t->instance);
-        }
-        t->reserveEditeur = std::move(lu.reserve);
-        t->editeur = std::make_unique<Editeur>(
-            GTK_WINDOW(fenetre_), *t->offre, proposition,
-            Editeur::Actions{[this, numero](const Choix& choix) { choisir(numero, choix); },
-                             [this, numero] {
-                               if (auto* ferme = this->tuile(numero)) {
-                                 ferme->editeur.reset();
-                                 ferme->reserveEditeur = {};
-                               }
-                             }});
-        t->editeur->presenter();
-      });
-}
-
-void Planche::choisir(std::uint64_t numero, const Choix& choix) {
-  auto* t = tuile(numero);
-  if (!t) return;
-  t->instance.choix = choix.id;
-  t->instance.titre = choix.titre;
-  changement();
-  demander(*t);
-}
-
 void Planche::deplacerAvant(Tuile& tuile) {
   if (const auto i = position(tuile); i > 0) deplacer(tuile, i - 1);
 }
@@ -450,124 +389,6 @@ void Planche::changement() {
     avis(*refus);
     journal(*refus);
   }
-}
-
-void Planche::demander(Tuile& tuile) {
-  if (!tuile.demandes.demander()) return;
-  nlohmann::ordered_json requete{{"requete", "timeline"},
-                                 {"kind", tuile.instance.kind},
-                                 {"apercu", false},
-                                 {"vues",
-                                  {{"famille", host::protocol::familyName(tuile.instance.famille)},
-                                   {"rendu", "fullColor"},
-                                   {"apparences", {"light", "dark"}}}}};
-  if (tuile.instance.choix) requete["choix"] = *tuile.instance.choix;
-  const auto demandeeLe = host::now();
-  // Read where it arrives: the window only takes the trees in.
-  service_.demander<ChronologieLue>(
-      std::move(requete),
-      [budget = budget_](Reponse reponse) {
-        if (auto* phrase = std::get_if<std::string>(&reponse)) {
-          return ChronologieLue{std::nullopt, std::move(*phrase)};
-        }
-        return lireChronologie(std::move(std::get<nlohmann::ordered_json>(reponse)), budget);
-      },
-      [this, numero = tuile.numero, demandeeLe](ChronologieLue lue) {
-        if (auto* t = this->tuile(numero)) recu(*t, std::move(lue), demandeeLe);
-      });
-}
-
-void Planche::recu(Tuile& tuile, ChronologieLue lue, host::Instant demandeeLe) {
-  const auto maintenant = host::now();
-  bool encore = false;
-  if (lue.chronologie) {
-    tuile.chronologie = std::move(*lue.chronologie);
-    dernierEchec_.clear();  // a failure after a success is news again
-    encore = tuile.demandes.reussie(prochaineDemande(tuile.chronologie, demandeeLe));
-    montrer(tuile, maintenant, true);
-  } else {
-    // The last good entries stay; only the journal hears of it.
-    encore = tuile.demandes.echouee(maintenant);
-    journal(tuile, lue.erreur);
-  }
-  if (encore) demander(tuile);
-  planifier();
-}
-
-void Planche::montrer(Tuile& tuile, host::Instant t, bool toujours) {
-  const auto index = entreeA(tuile.chronologie, t);
-  const auto apparence = apparence_->actuelle();
-  if (!index || (!toujours && index == tuile.montree && apparence == tuile.apparence)) return;
-  // A view that cannot be drawn, or whose drawing the budget cannot pay for, leaves the widget
-  // as it was, and the journal says why.
-  try {
-    const auto dit =
-        tuile.zone.montrer(tuile.chronologie.entrees[*index].vue(apparence), apparence);
-    gtk_accessible_update_property(GTK_ACCESSIBLE(tuile.zone.widget()),
-                                   GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   etiquetteTuile(*tuile.offre, dit).c_str(), -1);
-  } catch (const plateforme::Impossible& impossible) {
-    journal(tuile, impossible.phrase);
-  }
-  tuile.montree = index;
-  tuile.apparence = apparence;
-}
-
-// One timer for the whole board, at the earliest instant anything changes, on the wall clock:
-// it fires after a suspend, and a clock set by hand wakes it to look again.
-void Planche::planifier() {
-  if (!minuteur_) return;
-  const auto maintenant = host::now();
-  std::vector<Attendu> attendus;
-  for (const auto& tuile : tuiles_) {
-    attendus.push_back({prochaineEntree(tuile->chronologie, maintenant), tuile->demandes});
-  }
-  itimerspec quand{};
-  if (const auto prochain = prochainReveil(attendus)) {
-    quand.it_value = expiration(*prochain, maintenant);
-  }
-  timerfd_settime(minuteur_.fd(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &quand, nullptr);
-}
-
-void Planche::avancer() {
-  std::uint64_t fois = 0;
-  // The clock was set: reload dates taken from the old one mean nothing now, so every widget
-  // asks again, as after a change of day.
-  const bool horlogeChangee = read(minuteur_.fd(), &fois, sizeof fois) < 0 && errno == ECANCELED;
-  const auto maintenant = host::now();
-  for (auto& tuile : tuiles_) {
-    montrer(*tuile, maintenant, false);
-    if (horlogeChangee || tuile->demandes.echue(maintenant)) demander(*tuile);
-  }
-  planifier();
-}
-
-void Planche::fichierChange() {
-  // Each change pushes the request back, but a file written without pause is still read every
-  // couple of seconds.
-  if (!rafale_.changement(host::now())) return;
-  if (attenteFichier_ != 0) g_source_remove(attenteFichier_);
-  attenteFichier_ = g_timeout_add(
-      static_cast<guint>(attenteApresEcriture.count()),
-      [](gpointer moi) -> gboolean {
-        auto* planche = static_cast<Planche*>(moi);
-        planche->attenteFichier_ = 0;
-        planche->rafale_.ecoulee();
-        for (auto& tuile : planche->tuiles_) planche->demander(*tuile);
-        if (planche->galerie_) planche->galerie_->actualiser();
-        planche->planifier();
-        return G_SOURCE_REMOVE;
-      },
-      this);
-}
-
-void Planche::apparenceChangee() {
-  const bool sombre = apparence_->actuelle() == host::ColorScheme::dark;
-  gtk_widget_remove_css_class(fenetre_, sombre ? "clair" : "sombre");
-  gtk_widget_add_css_class(fenetre_, sombre ? "sombre" : "clair");
-  const auto maintenant = host::now();
-  for (auto& tuile : tuiles_) montrer(*tuile, maintenant, false);
-  if (galerie_) galerie_->redessiner();
 }
 
 void Planche::toucher(Tuile& tuile, double x, double y) {
