@@ -167,8 +167,9 @@ void Galerie::redessiner() {
 // Laid out when its entry comes, and again in the other appearance. A preview the toolkit cannot
 // draw, or the budget cannot pay the drawing of, goes blank and lets its entry go.
 void Galerie::montrer(Apercu& a) {
+  const auto apparence = actions_.apparence();
   try {
-    a.zone.montrer(a.entree->vue(actions_.apparence()), actions_.apparence());
+    a.zone.montrer(a.entree->vue(apparence), apparence);
   } catch (const plateforme::Impossible& impossible) {
     if (impossible.phrase == budget_.refus()) journal(a, impossible.phrase);
     a.zone.effacer();

@@ -42,19 +42,15 @@ gboolean reponsesArrivees(int, GIOCondition, gpointer service) {
   return G_SOURCE_CONTINUE;
 }
 
-const GActionEntry actionsFenetre[] = {
-    {"ajouter",
-     [](GSimpleAction*, GVariant*, gpointer p) { static_cast<Planche*>(p)->ouvrirGalerie(); },
-     nullptr,
-     nullptr,
-     nullptr,
-     {}},
-    {"fermer-avis",
-     [](GSimpleAction*, GVariant*, gpointer p) { static_cast<Planche*>(p)->cacherAvis(); },
-     nullptr,
-     nullptr,
-     nullptr,
-     {}},
+template <void (Planche::*quoi)()>
+void faire(GSimpleAction*, GVariant*, gpointer planche) {
+  (static_cast<Planche*>(planche)->*quoi)();
+}
+
+// The window's actions, as planche.ui names them: the bar's button and Ctrl+N, the notice's button.
+constexpr GActionEntry actionsFenetre[] = {
+    {"ajouter", faire<&Planche::ouvrirGalerie>, nullptr, nullptr, nullptr, {}},
+    {"fermer-avis", faire<&Planche::cacherAvis>, nullptr, nullptr, nullptr, {}},
 };
 
 // The widgets' room laid out as the flow box lays them out, the same number on every row, each
