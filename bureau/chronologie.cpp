@@ -137,10 +137,4 @@ host::Instant prochaineDemande(const Chronologie& chronologie, host::Instant dem
   return std::max(*quand, auPlusTot);
 }
 
-std::chrono::seconds attenteApresEchecs(int echecs) {
-  std::chrono::seconds attente{30};
-  for (int i = 1; i < echecs && attente < std::chrono::seconds{900}; ++i) attente *= 2;
-  return std::min(attente, std::chrono::seconds{900});
-}
-
 }  // namespace bureau

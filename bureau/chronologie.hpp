@@ -77,8 +77,4 @@ inline constexpr std::chrono::seconds intervalleMinimal{60};
 // When to ask for the next timeline of a widget whose timeline was asked at `demandeLe`.
 host::Instant prochaineDemande(const Chronologie& chronologie, host::Instant demandeLe);
 
-// After `echecs` failed requests in a row (at least one): 30 s, doubled each time, at most a
-// quarter of an hour, the platform's own reload interval.
-std::chrono::seconds attenteApresEchecs(int echecs);
-
 }  // namespace bureau

@@ -35,4 +35,11 @@ GtkWidget* etiquette(const std::string& texte, Style style) {
   return label;
 }
 
+void marges(GtkWidget* widget, int points) {
+  for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
+                      gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
+    marge(widget, points);
+  }
+}
+
 }  // namespace bureau

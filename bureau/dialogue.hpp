@@ -1,7 +1,8 @@
 #pragma once
 
 // What the board's own windows (the gallery, the editor) share: above the board and gone with
-// it, closed by Escape as a dialog is, and texts shown as they are.
+// it, closed by Escape as a dialog is, and texts shown as they are; and a widget's margins, the
+// same on its four sides, as the board's windows all set them.
 
 #include <string>
 
@@ -16,5 +17,8 @@ enum class Style { titre, texte, discret };
 // A label of `texte`, never read as markup (texts come from the extension and the snapshot),
 // wrapped, aligned left.
 GtkWidget* etiquette(const std::string& texte, Style style = Style::texte);
+
+// The same margin, in points, on the four sides of `widget`.
+void marges(GtkWidget* widget, int points);
 
 }  // namespace bureau

@@ -15,10 +15,7 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
   gtk_window_set_default_size(GTK_WINDOW(fenetre_), 420, -1);
 
   auto* colonne = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
-  for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
-                      gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
-    marge(colonne, 24);
-  }
+  marges(colonne, 24);
   gtk_box_append(GTK_BOX(colonne), etiquette(titreEditeur(offre), Style::titre));
 
   GtkWidget* focus = nullptr;
@@ -40,10 +37,7 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
       for (std::size_t i = 0; i < proposition_.lignes.size(); ++i) {
         const auto& ligne = proposition_.lignes[i];
         auto* texte = etiquette(ligneEditeur(ligne));
-        for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
-                            gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
-          marge(texte, 8);
-        }
+        marges(texte, 8);
         auto* rangee = gtk_list_box_row_new();
         gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(rangee), texte);
         gtk_widget_set_sensitive(rangee, ligne.choisissable);

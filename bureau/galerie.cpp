@@ -9,31 +9,21 @@
 #include "bureau/libelles.hpp"
 #include "plateforme/affichage.hpp"
 #include "plateforme/client.hpp"
-#include "toolkit/widget_metrics.hpp"
 
 namespace bureau {
 
 struct Galerie::Apercu {
+  Apercu(Galerie& g, std::size_t n, std::size_t o, host::WidgetFamily f)
+      : galerie(&g), numero(n), offre(o), famille(f), zone(g.peintre_, g.budget_, f) {}
+
   Galerie* galerie;
   std::size_t numero;  // among the previews: its requests are known by it
   std::size_t offre;
   host::WidgetFamily famille;
-  GtkWidget* zone = nullptr;
+  ZoneVue zone;
   std::optional<EntreeRecue> entree;
   Budget::Reserve reserveEntree;
-  host::ColorScheme apparence = host::ColorScheme::light;
-  toolkit::Commands commandes;
-  Budget::Reserve reserveCommandes;
 };
-
-namespace {
-
-void dessinerApercu(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer apercu) {
-  auto& a = *static_cast<Galerie::Apercu*>(apercu);
-  a.galerie->dessiner(a, cairo);
-}
-
-}  // namespace
 
 Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
                  const plateforme::Peintre& peintre, Budget budget, Actions actions)
@@ -45,11 +35,7 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
   fenetre_ = nouveauDialogue(planche, "Ajouter des widgets");
 
   auto* liste = gtk_box_new(GTK_ORIENTATION_VERTICAL, 32);
-  for (auto* marge : {gtk_widget_set_margin_top, gtk_widget_set_margin_bottom,
-                      gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
-    marge(liste, 24);
-  }
-  const toolkit::WidgetMetrics mesures;
+  marges(liste, 24);
   for (std::size_t i = 0; i < catalogue_.size(); ++i) {
     const auto& offre = catalogue_[i];
     auto* section = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
@@ -60,18 +46,9 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
     auto* tailles = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
     gtk_widget_set_margin_top(tailles, 8);
     for (const auto famille : offre.familles) {
-      auto apercu = std::make_unique<Apercu>(
-          Apercu{this, apercus_.size(), i, famille, nullptr, {}, {}, {}, {}, {}});
-      const auto taille = mesures.size(famille);
-      apercu->zone = gtk_drawing_area_new();
-      gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(apercu->zone),
-                                         static_cast<int>(taille.width));
-      gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(apercu->zone),
-                                          static_cast<int>(taille.height));
-      gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(apercu->zone), dessinerApercu, apercu.get(),
-                                     nullptr);
+      auto apercu = std::make_unique<Apercu>(*this, apercus_.size(), i, famille);
       auto* contenu = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-      gtk_box_append(GTK_BOX(contenu), apercu->zone);
+      gtk_box_append(GTK_BOX(contenu), apercu->zone.widget());
       gtk_box_append(GTK_BOX(contenu), gtk_label_new(tailleLisible(famille)));
       auto* bouton = gtk_button_new();
       gtk_widget_add_css_class(bouton, "flat");
@@ -173,49 +150,30 @@ void Galerie::demanderApercus(std::size_t offre, std::optional<std::string> choi
           if (lue.chronologie->entrees.empty()) return;
           a->entree = std::move(lue.chronologie->entrees.front());
           a->reserveEntree = std::move(lue.chronologie->reserve);
-          a->commandes.clear();
-          a->reserveCommandes = {};
-          gtk_widget_queue_draw(a->zone);
+          montrer(*a);
         },
         Attente{"apercu " + std::to_string(apercu->numero), true});
   }
 }
 
 void Galerie::redessiner() {
-  for (auto& apercu : apercus_) gtk_widget_queue_draw(apercu->zone);
+  for (auto& apercu : apercus_) {
+    if (apercu->entree) montrer(*apercu);
+  }
 }
 
-// Laid out when first drawn, and again in the other appearance. A preview the toolkit cannot
-// draw, or the budget cannot pay the drawing of, stays blank and lets its entry go.
-void Galerie::dessiner(Apercu& a, cairo_t* cairo) const {
-  if (!a.entree) return;
+// Laid out when its entry comes, and again in the other appearance. A preview the toolkit cannot
+// draw, or the budget cannot pay the drawing of, goes blank and lets its entry go.
+void Galerie::montrer(Apercu& a) {
   const auto apparence = actions_.apparence();
-  if (a.commandes.empty() || a.apparence != apparence) {
-    a.commandes.clear();
-    a.reserveCommandes = {};
-    const auto oublier = [&] {
-      a.entree.reset();
-      a.reserveEntree = {};
-    };
-    const auto& vue = a.entree->vue(apparence);
-    if (!vue.arbre) return oublier();
-    try {
-      const auto disposition = peintre_.disposerArbre(*vue.arbre, a.famille);
-      auto commandes = toolkit::buildCommands(
-          disposition, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
-      auto reserve = budget_.prendre(octetsPossedes(commandes));
-      if (!reserve) {
-        journal(a, budget_.refus());
-        return oublier();
-      }
-      a.commandes = std::move(commandes);
-      a.reserveCommandes = std::move(*reserve);
-      a.apparence = apparence;
-    } catch (const plateforme::Impossible&) {
-      return oublier();
-    }
+  try {
+    a.zone.montrer(a.entree->vue(apparence), apparence);
+  } catch (const plateforme::Impossible& impossible) {
+    if (impossible.phrase == budget_.refus()) journal(a, impossible.phrase);
+    a.zone.effacer();
+    a.entree.reset();
+    a.reserveEntree = {};
   }
-  peintre_.peindre(a.commandes, cairo);
 }
 
 void Galerie::choisi(const Apercu& apercu) {

@@ -16,6 +16,7 @@
 #include "bureau/memoire.hpp"
 #include "bureau/service.hpp"
 #include "bureau/tableau.hpp"
+#include "bureau/zone_vue.hpp"
 #include "plateforme/peintre.hpp"
 
 typedef struct _GtkWidget GtkWidget;
@@ -45,12 +46,12 @@ class Galerie {
 
   struct Apercu;
   // Called from GTK's callbacks.
-  void dessiner(Apercu& apercu, cairo_t* cairo) const;
   void choisi(const Apercu& apercu);
   void detruite();
 
  private:
   void demanderApercus(std::size_t offre, std::optional<std::string> choix);
+  void montrer(Apercu& apercu);
   void journal(const Apercu& apercu, const std::string& phrase) const;
 
   std::vector<Offre> catalogue_;

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "bureau/apparence.hpp"
+#include "bureau/avis.hpp"
 #include "bureau/chronologie.hpp"
 #include "bureau/configuration.hpp"
+#include "bureau/demandes.hpp"
 #include "bureau/editeur.hpp"
 #include "bureau/galerie.hpp"
 #include "bureau/memoire.hpp"
@@ -32,11 +34,14 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace bureau {
 
+struct Tuile;
+
 // The board's geometry, in points: its margin, and the gap between widgets.
 inline constexpr int margePlanche = 24;
 inline constexpr int ecartPlanche = 16;
 
-// The board's background in each appearance, behind and around the widgets.
+// The board's background in each appearance, behind and around the widgets, as planche.css
+// paints it.
 inline constexpr const char* fondClair = "#e8e8ed";
 inline constexpr const char* fondSombre = "#1c1c1e";
 
@@ -55,13 +60,11 @@ class Planche {
   Planche(const Planche&) = delete;
   Planche& operator=(const Planche&) = delete;
 
-  struct Tuile;
   // Called from GLib's and GTK's callbacks.
   void avancer();
   void fichierChange();
   void apparenceChangee();
   void toucher(Tuile& tuile, double x, double y);
-  void dessiner(const Tuile& tuile, cairo_t* cairo, int largeur, int hauteur) const;
   void cacherAvis();
   void fermer();
   void menu(Tuile& tuile, double x, double y);
@@ -75,6 +78,10 @@ class Planche {
   void ouvrirGalerie();
 
  private:
+  void construireFenetre(GtkApplication* application);
+  // Each widget placed, and the window as big as they need.
+  void placer(std::vector<Instance> instances);
+  void suivre(bool dossierMonte);
   // `offre`: the catalogue's, which the board keeps.
   Tuile& creerTuile(Instance instance, const Offre& offre, std::size_t position);
   Tuile* tuile(std::uint64_t numero);
@@ -101,8 +108,7 @@ class Planche {
   // Everything the board holds of the extension's answers is paid for from it.
   Budget budget_;
   GtkWidget* fenetre_ = nullptr;
-  GtkWidget* avis_ = nullptr;
-  GtkWidget* texteAvis_ = nullptr;
+  std::optional<Avis> avis_;
   GtkWidget* rangs_ = nullptr;
   GtkWidget* vide_ = nullptr;
   GtkWidget* barre_ = nullptr;
@@ -116,8 +122,7 @@ class Planche {
   unsigned sourceMinuteur_ = 0;
   unsigned sourceService_ = 0;
   unsigned attenteFichier_ = 0;
-  unsigned attenteAvis_ = 0;
-  host::Instant premierChangement_;  // of those the file request waits for
+  RafaleDeChangements rafale_;
   std::optional<Apparence> apparence_;
   std::optional<Surveillance> surveillance_;
 };

@@ -113,13 +113,6 @@ TEST(Chronologie, QuandRedemander) {
     EXPECT_EQ(prochaineDemande(c.chronologie, a(0min)), c.attendu) << c.quoi;
 }
 
-TEST(Chronologie, UnEchecRessaieDePlusEnPlusTard) {
-  const std::pair<int, seconds> cas[] = {{1, 30s},  {2, 60s},  {3, 120s},
-                                         {5, 480s}, {6, 900s}, {40, 900s}};
-  for (const auto& [echecs, attente] : cas)
-    EXPECT_EQ(attenteApresEchecs(echecs), attente) << echecs;
-}
-
 const std::vector<Offre> catalogue{
     {"CRMEspace",
      "CRM Korvane",

@@ -1,0 +1,54 @@
+#pragma once
+
+// A drawing area showing one entry's view, as the board's widgets and the gallery's previews do:
+// the view laid out in its family's size and turned into the toolkit's commands when it is shown,
+// both kept as values and paid for from the board's budget, then replayed as they are each time
+// GTK draws; a point of it answers the link the toolkit's hit test finds there.
+
+#include <optional>
+#include <string>
+
+#include "bureau/chronologie.hpp"
+#include "bureau/memoire.hpp"
+#include "host/environment.hpp"
+#include "host/url.hpp"
+#include "plateforme/peintre.hpp"
+#include "toolkit/commands.hpp"
+#include "toolkit/laid_out.hpp"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace bureau {
+
+class ZoneVue {
+ public:
+  ZoneVue(const plateforme::Peintre& peintre, Budget budget, host::WidgetFamily famille);
+  ~ZoneVue();
+  ZoneVue(const ZoneVue&) = delete;
+  ZoneVue& operator=(const ZoneVue&) = delete;
+
+  // The drawing area, as big as its family: the window's to place, the zone's to draw.
+  GtkWidget* widget() const { return zone_; }
+
+  // Shows `vue` in `apparence` from the next frame on and returns what it says, in one line.
+  // Throws `plateforme::Impossible` with the French sentence when it cannot be drawn, or its
+  // drawing paid for: the area keeps what it showed.
+  std::string montrer(const Vue& vue, host::ColorScheme apparence);
+  // Shows nothing, and gives back what the drawing cost.
+  void effacer();
+  // The link under a point of the area, in points; none where nothing is shown.
+  std::optional<host::URL> lienA(double x, double y) const;
+
+  void dessiner(cairo_t* cairo) const;
+
+ private:
+  const plateforme::Peintre& peintre_;
+  Budget budget_;
+  host::WidgetFamily famille_;
+  GtkWidget* zone_ = nullptr;
+  std::optional<toolkit::WidgetLayout> disposition_;
+  toolkit::Commands commandes_;
+  Budget::Reserve reserve_;  // what the two above cost
+};
+
+}  // namespace bureau
