@@ -15,7 +15,7 @@
 #include "plateforme/session.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/draw.hpp"
-#include "toolkit/element_reader.hpp"
+#include "host/element_reader.hpp"
 #include "toolkit/fonts.hpp"
 #include "toolkit/layout.hpp"
 #include "toolkit/measure_cache.hpp"
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto trouvee = reponse.find("vue");
   const nlohmann::json vue = trouvee != reponse.end() ? *trouvee : reponse;
 
-  const auto lu = toolkit::readElement(vue);
+  const auto lu = host::readElement(vue);
   if (!lu.element) return 0;
   auto& a = atelier();
   std::optional<toolkit::WidgetLayout> widget;

@@ -3,7 +3,7 @@
 #include "plateforme/affichage.hpp"
 #include "plateforme/bac_a_sable.hpp"
 #include "toolkit/cairo_backend.hpp"
-#include "toolkit/element_reader.hpp"
+#include "host/element_reader.hpp"
 #include "toolkit/layout.hpp"
 
 namespace plateforme {
@@ -38,7 +38,7 @@ void dit(const host::Element& element, std::vector<std::string>& phrases) {
 Peintre::Peintre() : polices_(charger()), mesureur_(*polices_), memoire_(mesureur_) {}
 
 VueDisposee Peintre::disposer(const nlohmann::json& vue, host::WidgetFamily famille) const {
-  auto lu = toolkit::readElement(vue);
+  auto lu = host::readElement(vue);
   if (!lu.element) throw Impossible{affichable(lu.error)};
   auto widget = disposerArbre(*lu.element, famille);
   return {std::move(*lu.element), std::move(widget)};
