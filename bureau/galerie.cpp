@@ -36,7 +36,7 @@ void dessinerApercu(GtkDrawingArea*, cairo_t* cairo, int, int, gpointer apercu) 
 }  // namespace
 
 Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
-                 const plateforme::Peintre& peintre, Budget budget, Actions actions)
+                 const toolkit::Renderer& peintre, Budget budget, Actions actions)
     : catalogue_(catalogue),
       service_(service),
       peintre_(peintre),
@@ -202,8 +202,8 @@ void Galerie::dessiner(Apercu& a, cairo_t* cairo) const {
     const auto& vue = a.entree->vue(apparence);
     if (!vue.arbre) return oublier();
     try {
-      const auto disposition = peintre_.disposerArbre(*vue.arbre, a.famille);
-      auto commandes = toolkit::buildCommands(
+      const auto disposition = peintre_.layout(*vue.arbre, a.famille);
+      auto commandes = peintre_.commands(
           disposition, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
       auto reserve = budget_.prendre(octetsPossedes(commandes));
       if (!reserve) {
@@ -213,11 +213,11 @@ void Galerie::dessiner(Apercu& a, cairo_t* cairo) const {
       a.commandes = std::move(commandes);
       a.reserveCommandes = std::move(*reserve);
       a.apparence = apparence;
-    } catch (const plateforme::Impossible&) {
+    } catch (const toolkit::RenderFailure&) {
       return oublier();
     }
   }
-  peintre_.peindre(a.commandes, cairo);
+  peintre_.replay(a.commandes, cairo);
 }
 
 void Galerie::choisi(const Apercu& apercu) {

@@ -13,9 +13,9 @@
 #include "bureau/enregistrement.hpp"
 #include "bureau/libelles.hpp"
 #include "bureau/ouverture.hpp"
+#include "host/tree_search.hpp"
 #include "host/widget_bundle.hpp"
 #include "plateforme/affichage.hpp"
-#include "toolkit/hit_test.hpp"
 #include "toolkit/widget_metrics.hpp"
 
 namespace bureau {
@@ -187,7 +187,7 @@ void activer(GSimpleActionGroup* groupe, const char* nom, bool oui) {
 
 }  // namespace
 
-Planche::Planche(GtkApplication* application, Service& service, const plateforme::Peintre& peintre,
+Planche::Planche(GtkApplication* application, Service& service, const toolkit::Renderer& peintre,
                  std::vector<Instance> instances, const std::vector<Offre>& catalogue,
                  std::filesystem::path dossier, bool dossierMonte, Garde garde,
                  std::optional<std::string> avisInitial)
@@ -741,12 +741,12 @@ void Planche::montrer(Tuile& tuile, host::Instant t, bool toujours) {
   try {
     const auto& vue = tuile.chronologie.entrees[*index].vue(apparence);
     if (!vue.arbre) throw plateforme::Impossible{vue.refus};
-    auto disposition = peintre_.disposerArbre(*vue.arbre, tuile.instance.famille);
-    auto commandes = toolkit::buildCommands(
+    auto disposition = peintre_.layout(*vue.arbre, tuile.instance.famille);
+    auto commandes = peintre_.commands(
         disposition, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
     auto reserve = budget_.prendre(octetsPossedes(disposition) + octetsPossedes(commandes));
     if (!reserve) throw plateforme::Impossible{budget_.refus()};
-    const auto dit = plateforme::ditEnUneLigne(*vue.arbre);
+    const auto dit = host::saidOnOneLine(*vue.arbre);
     gtk_accessible_update_property(GTK_ACCESSIBLE(tuile.zone), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                    etiquetteTuile(*tuile.offre, dit).c_str(), -1);
     tuile.disposition = std::move(disposition);
@@ -754,6 +754,8 @@ void Planche::montrer(Tuile& tuile, host::Instant t, bool toujours) {
     tuile.reserveMontree = std::move(*reserve);
   } catch (const plateforme::Impossible& impossible) {
     journal(tuile, impossible.phrase);
+  } catch (const toolkit::RenderFailure& echec) {
+    journal(tuile, echec.sentence);
   }
   tuile.montree = index;
   tuile.apparence = apparence;
@@ -836,7 +838,7 @@ void Planche::apparenceChangee() {
 
 void Planche::toucher(Tuile& tuile, double x, double y) {
   if (!tuile.disposition) return;
-  const auto url = toolkit::urlAt(*tuile.disposition, tuile.instance.famille, {x, y});
+  const auto url = peintre_.urlAt(*tuile.disposition, tuile.instance.famille, {x, y});
   if (!url) return;
   GdkAppLaunchContext* contexte =
       gdk_display_get_app_launch_context(gtk_widget_get_display(fenetre_));
@@ -849,7 +851,7 @@ void Planche::toucher(Tuile& tuile, double x, double y) {
 }
 
 void Planche::dessiner(const Tuile& tuile, cairo_t* cairo, int, int) const {
-  if (!tuile.commandes.empty()) peintre_.peindre(tuile.commandes, cairo);
+  if (!tuile.commandes.empty()) peintre_.replay(tuile.commandes, cairo);
 }
 
 void Planche::avis(const std::string& phrase, bool durable) {

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <sstream>
 
+#include "host/tree_search.hpp"
 #include "host/widget_bundle.hpp"
+#include "hote/chantier.hpp"
 #include "model/date.hpp"
 #include "model/heure.hpp"
 #include "plateforme/affichage.hpp"
 #include "plateforme/bac_a_sable.hpp"
-#include "hote/chantier.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/xml_text.hpp"
 
@@ -186,7 +187,7 @@ std::string pageGalerie(const std::vector<Fiche>& fiches) {
   return page;
 }
 
-std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
+std::size_t ecrireGalerie(Session& session, const toolkit::Renderer& dessin,
                           const std::filesystem::path& chemin) {
   Chantier chantier(chemin);
   const auto widgets = interroger(session, {{"requete", "catalogue"}}).at("widgets");
@@ -241,10 +242,10 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
             std::to_string(plusDImages) + " images)."};
       }
       const auto reponse = interroger(session, requete);
-      const auto vue = peintre.disposer(reponse.at("vue"), famille);
+      const auto vue = dessin.layout(reponse.at("vue"), famille);
       const auto fichier = "widget" + std::to_string(w + 1) + "-" + taille(famille).nom + "-" +
                            a.nom + "-" + r.nom + "-" + std::to_string(entree) + ".png";
-      const auto png = peintre.png(vue.widget, {a.mode, r.mode}, echelle);
+      const auto png = dessin.png(vue.widget, {a.mode, r.mode}, echelle);
       chantier.ecrire(fichier, png);
       ++images;
       if (entree == 0 && famille == principale && r.mode == WidgetRenderingMode::fullColor &&
@@ -255,7 +256,7 @@ std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
                                    toolkit::pixelLength(vue.widget.size.height, echelle)});
         }
       }
-      const auto dit = ditEnUneLigne(vue.element);
+      const auto dit = host::saidOnOneLine(vue.element);
       return Image{fichier, vue.widget.size.width, vue.widget.size.height,
                    dit.empty() ? fiche.nom : dit,
                    std::move(legende) + " · dès " + heureLocale(reponse.at("date"))};

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "plateforme/peintre.hpp"
 #include "plateforme/session.hpp"
+#include "toolkit/renderer.hpp"
 
 namespace plateforme {
 
@@ -44,7 +44,7 @@ std::string pageGalerie(const std::vector<Fiche>& fiches);
 // shown now, and its timeline's later entries; all through `session`'s one extension. Writes
 // the page and its pictures into `dossier` (created if absent), with `planche.png`, every widget
 // light and dark on one sheet, and says how many pictures of widgets it drew.
-std::size_t ecrireGalerie(Session& session, const Peintre& peintre,
+std::size_t ecrireGalerie(Session& session, const toolkit::Renderer& dessin,
                           const std::filesystem::path& dossier);
 
 // A count the extension gave, or `Impossible` when no bundle has that many (widgets, entries):

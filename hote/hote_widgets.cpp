@@ -15,19 +15,20 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host/element_reader.hpp"
+#include "host/tree_search.hpp"
 #include "host/widget_bundle.hpp"
+#include "hote/galerie.hpp"
 #include "model/date.hpp"
 #include "model/heure.hpp"
 #include "model/lecture.hpp"
 #include "plateforme/affichage.hpp"
 #include "plateforme/bac_a_sable.hpp"
 #include "plateforme/ecriture.hpp"
-#include "hote/galerie.hpp"
 #include "plateforme/ligne_de_commande.hpp"
-#include "plateforme/peintre.hpp"
 #include "plateforme/session.hpp"
-#include "toolkit/hit_test.hpp"
 #include "toolkit/laid_out_json.hpp"
+#include "toolkit/renderer.hpp"
 
 namespace {
 
@@ -69,21 +70,12 @@ std::string requeteConnue(const std::string& requete) {
               " » (placeholder, snapshot ou timeline)."};
 }
 
-// The texts a tree shows, in drawing order. The tree comes from the extension: a node that is not
-// an object is a malformed answer; the session bounds its depth.
-void textes(const Json& element, std::vector<std::string>& vus) {
-  if (!element.is_object()) throw Echec{formeInattendue};
-  const auto kind = element.value("kind", "");
-  if (kind == "text") vus.push_back(element.value("string", ""));
-  if (const auto contenu = element.find("content"); contenu != element.end() && kind != "overlay") {
-    textes(*contenu, vus);
-  }
-  if (const auto enfants = element.find("children"); enfants != element.end()) {
-    for (const auto& enfant : *enfants) textes(enfant, vus);
-  }
-  if (const auto contenu = element.find("content"); contenu != element.end() && kind == "overlay") {
-    textes(*contenu, vus);
-  }
+// The texts a tree shows, in drawing order. The tree comes from the extension: one the reader
+// refuses is a malformed answer.
+std::vector<std::string> textes(const Json& vue) {
+  const auto lu = host::readElement(vue);
+  if (!lu.element) throw Echec{formeInattendue};
+  return host::texts(*lu.element);
 }
 
 // "X,Y": a point in widget points, two finite numbers.
@@ -159,10 +151,8 @@ void montrer(plateforme::Session& session) {
     for (std::size_t i = 0; i < timeline.at("entrees").size(); ++i) {
       requete["entree"] = i;
       const auto vue = plateforme::interroger(session, requete);
-      std::vector<std::string> vus;
-      textes(vue.at("vue"), vus);
       std::string ligne;
-      for (const auto& texte : vus) {
+      for (const auto& texte : textes(vue.at("vue"))) {
         if (texte.empty()) continue;
         ligne += (ligne.empty() ? "" : " · ") + texte;
       }
@@ -438,8 +428,8 @@ int executerCommande(int argc, char** argv) {
 
   Json reponse;
   if (galerie->parsed() && galerieHtml->count() > 0) {
-    const plateforme::Peintre peintre;
-    const auto images = plateforme::ecrireGalerie(session, peintre, dossierHtml);
+    const toolkit::Renderer dessin;
+    const auto images = plateforme::ecrireGalerie(session, dessin, dossierHtml);
     std::cout << "Galerie écrite : " << affichable((fs::path(dossierHtml) / "index.html").string())
               << " (" << images << " images).\n";
     return 0;
@@ -486,13 +476,13 @@ int executerCommande(int argc, char** argv) {
                     " » n’existe pas ou ne peut pas être ouvert."};
       }
     }
-    std::optional<plateforme::Peintre> peintre;
-    if (sous != vueCmd) peintre.emplace();
+    std::optional<toolkit::Renderer> dessin;
+    if (sous != vueCmd) dessin.emplace();
     reponse = plateforme::interroger(session, message);
     if (sous != vueCmd) {
       // Checked by familleHote before the extension started.
       const auto famillePlateforme = *host::protocol::family(familleDemandee);
-      const auto vue = peintre->disposer(reponse.at("vue"), famillePlateforme);
+      const auto vue = dessin->layout(reponse.at("vue"), famillePlateforme);
       const auto& widget = vue.widget;
       if (sous == rendreCmd) {
         const toolkit::DrawOptions options{
@@ -502,8 +492,8 @@ int executerCommande(int argc, char** argv) {
                                  : host::WidgetRenderingMode::fullColor};
         plateforme::ecrireFichier(
             sortie, format == Format::svg
-                        ? peintre->svg(widget, options, plateforme::ditEnUneLigne(vue.element))
-                        : peintre->png(widget, options, echelle));
+                        ? dessin->svg(widget, options, host::saidOnOneLine(vue.element))
+                        : dessin->png(widget, options, echelle));
         return 0;
       }
       if (touche) {
@@ -513,7 +503,7 @@ int executerCommande(int argc, char** argv) {
                       " » est hors du widget, qui mesure " + nombreTexte(widget.size.width) +
                       " × " + nombreTexte(widget.size.height) + " points."};
         }
-        const auto url = toolkit::urlAt(widget, famillePlateforme, *touche);
+        const auto url = dessin->urlAt(widget, famillePlateforme, *touche);
         std::cout << (url ? affichable(url->text()) : "Une touche en ce point n’ouvre rien.")
                   << "\n";
         return 0;
@@ -551,6 +541,8 @@ int main(int argc, char** argv) {
     phrase = echec.phrase;
   } catch (const plateforme::Impossible& impossible) {
     phrase = impossible.phrase;
+  } catch (const toolkit::RenderFailure& echec) {
+    phrase = echec.sentence;
   } catch (const nlohmann::json::exception&) {
     phrase = formeInattendue;
   } catch (const std::bad_alloc&) {
