@@ -10,10 +10,7 @@
 namespace toolkit {
 namespace {
 
-using test::charger;
-using test::decrit;
-using test::paragraphe;
-using test::style;
+using namespace test;
 using Weight = host::Font::Weight;
 using Design = host::Font::Design;
 

@@ -20,10 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using crm::test::DossierTemporaire;
-using test::charger;
-using test::decrit;
-using test::paragraphe;
-using test::style;
+using namespace test;
 using Weight = host::Font::Weight;
 using Design = host::Font::Design;
 
