@@ -9,10 +9,10 @@
 
 #include "bench/par_widget.hpp"
 #include "host/element_json.hpp"
+#include "host/element_reader.hpp"
 #include "tests/toolkit/vue_exemple.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/draw.hpp"
-#include "host/element_reader.hpp"
 #include "toolkit/layout.hpp"
 #include "toolkit/measure_cache.hpp"
 #include "toolkit/pango_measurer.hpp"

@@ -8,9 +8,9 @@
 
 #include "bench/par_widget.hpp"
 #include "host/element_json.hpp"
+#include "host/element_reader.hpp"
 #include "tests/toolkit/mesureur_fixe.hpp"
 #include "tests/toolkit/vue_exemple.hpp"
-#include "host/element_reader.hpp"
 #include "toolkit/fonts.hpp"
 #include "toolkit/layout.hpp"
 #include "toolkit/measure_cache.hpp"

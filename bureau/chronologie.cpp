@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/date.hpp"
 #include "host/element_reader.hpp"
+#include "model/date.hpp"
 
 namespace bureau {
 

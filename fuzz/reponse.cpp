@@ -9,8 +9,8 @@
 
 #include "fuzz/exiger.hpp"
 #include "host/element_json.hpp"
-#include "plateforme/session.hpp"
 #include "host/element_reader.hpp"
+#include "plateforme/session.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view ligne(reinterpret_cast<const char*>(data), size);

@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "fuzz/exiger.hpp"
+#include "host/element_reader.hpp"
 #include "host/widget_bundle.hpp"
 #include "model/date.hpp"
 #include "plateforme/session.hpp"
 #include "timeline/json_entrees.hpp"
-#include "host/element_reader.hpp"
 #include "widgets/widgets_crm.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -12,9 +12,9 @@
 
 #include "bureau/chronologie.hpp"
 #include "host/element_json.hpp"
+#include "host/element_reader.hpp"
 #include "tests/toolkit/mesureur_fixe.hpp"
 #include "toolkit/draw.hpp"
-#include "host/element_reader.hpp"
 #include "toolkit/layout.hpp"
 
 namespace bureau {
