@@ -21,7 +21,7 @@
 
 namespace {
 
-const toolkit::Renderer& rendu() {
+const toolkit::Renderer& peintre() {
   static const toolkit::Renderer* const unique = [] {
     try {
       return new toolkit::Renderer;
@@ -41,7 +41,7 @@ std::string texte(const nlohmann::ordered_json& reponse, const char* cle, const 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  rendu();
+  peintre();
   return 0;
 }
 
@@ -64,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::optional<toolkit::LaidOutView> lue;
   try {
-    lue = rendu().layout(vue, *famille);
+    lue = peintre().layout(vue, *famille);
   } catch (const toolkit::RenderFailure&) {
     return 0;  // refused by the reader, or past the measuring budget
   }
   EXIGER(lue->widget.size == toolkit::WidgetMetrics{}.size(*famille));
   bool dessinee = true;
   try {
-    rendu().png(lue->widget, options, toolkit::minimumScale);
+    peintre().png(lue->widget, options, toolkit::minimumScale);
   } catch (const toolkit::RenderFailure&) {
     dessinee = false;
   }
