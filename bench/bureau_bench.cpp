@@ -15,9 +15,9 @@
 #include "host/instant.hpp"
 #include "host/widget_bundle.hpp"
 #include "model/json.hpp"
-#include "plateforme/peintre.hpp"
 #include "plateforme/session.hpp"
 #include "toolkit/draw.hpp"
+#include "toolkit/renderer.hpp"
 
 namespace {
 
@@ -88,8 +88,8 @@ plateforme::Session& session() {
   return session;
 }
 
-const plateforme::Peintre& peintre() {
-  static const plateforme::Peintre p;
+const toolkit::Renderer& peintre() {
+  static const toolkit::Renderer p;
   return p;
 }
 
@@ -119,8 +119,8 @@ void LectureChronologie(benchmark::State& etat, const char* kind, host::WidgetFa
     tenue = std::move(lue.chronologie);
   }
   const auto& vue = tenue->entrees.front().clair;
-  const auto disposition = peintre().disposerArbre(*vue.arbre, famille);
-  const auto commandes = toolkit::buildCommands(disposition, {});
+  const auto disposition = peintre().layout(*vue.arbre, famille);
+  const auto commandes = peintre().commands(disposition, {});
   etat.counters["reponse"] = static_cast<double>(reponse.dump().size());
   etat.counters["entrees"] = static_cast<double>(tenue->entrees.size());
   etat.counters["arbres"] = static_cast<double>(tenue->reserve.octets());

@@ -9,10 +9,10 @@
 
 #include "bench/par_widget.hpp"
 #include "host/element_json.hpp"
+#include "host/element_reader.hpp"
 #include "tests/toolkit/vue_exemple.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/draw.hpp"
-#include "toolkit/element_reader.hpp"
 #include "toolkit/layout.hpp"
 #include "toolkit/measure_cache.hpp"
 #include "toolkit/pango_measurer.hpp"
@@ -37,7 +37,7 @@ void rendre(benchmark::State& etat, const std::string& kind, WidgetFamily famill
   const toolkit::TextMeasurer& mesureur =
       memoire ? static_cast<const toolkit::TextMeasurer&>(memorise) : pango;
   for (auto _ : etat) {
-    const auto lu = toolkit::readElement(json);
+    const auto lu = host::readElement(json);
     const auto widget = toolkit::layoutWidget(*lu.element, famille, mesureur);
     const auto commandes = toolkit::buildCommands(widget, {});
     benchmark::DoNotOptimize(

@@ -8,9 +8,9 @@
 
 #include "bench/par_widget.hpp"
 #include "host/element_json.hpp"
+#include "host/element_reader.hpp"
 #include "tests/toolkit/mesureur_fixe.hpp"
 #include "tests/toolkit/vue_exemple.hpp"
-#include "toolkit/element_reader.hpp"
 #include "toolkit/fonts.hpp"
 #include "toolkit/layout.hpp"
 #include "toolkit/measure_cache.hpp"
@@ -35,7 +35,7 @@ void lireEtDisposer(benchmark::State& etat, const std::string& kind, WidgetFamil
   const toolkit::TextMeasurer& mesureur =
       memoire ? static_cast<const toolkit::TextMeasurer&>(memorise) : pango;
   for (auto _ : etat) {
-    const auto lu = toolkit::readElement(json);
+    const auto lu = host::readElement(json);
     benchmark::DoNotOptimize(toolkit::layoutWidget(*lu.element, famille, mesureur));
   }
 }
@@ -50,7 +50,7 @@ void LireEtDisposerMemorise(benchmark::State& etat, const std::string& kind, Wid
 
 void Lire(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
   const auto json = host::toJson(toolkit::test::vueExemple(kind, famille));
-  for (auto _ : etat) benchmark::DoNotOptimize(toolkit::readElement(json));
+  for (auto _ : etat) benchmark::DoNotOptimize(host::readElement(json));
 }
 
 void DisposerSansPango(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {

@@ -23,7 +23,7 @@
 #include "model/lecture.hpp"
 #include "plateforme/affichage.hpp"
 #include "plateforme/ligne_de_commande.hpp"
-#include "plateforme/peintre.hpp"
+#include "toolkit/renderer.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Demarrage {
   plateforme::BacASable bac;
   plateforme::Bornes bornes;
   // Made once the application runs: the fonts, the extension, the window.
-  std::optional<plateforme::Peintre> peintre;
+  std::optional<toolkit::Renderer> peintre;
   std::optional<bureau::Service> service;
   std::optional<bureau::Planche> planche;
   unsigned sourceCatalogue = 0;
@@ -108,8 +108,8 @@ void activer(GtkApplication* application, gpointer donnees) {
   if (d.service) return;  // activated again: the window is there
   try {
     d.peintre.emplace();
-  } catch (const plateforme::Impossible& impossible) {
-    return echouer(d, G_APPLICATION(application), impossible.phrase);
+  } catch (const toolkit::RenderFailure& echec) {
+    return echouer(d, G_APPLICATION(application), echec.sentence);
   }
   // The board holds the application until the catalogue has come and the window is shown.
   g_application_hold(G_APPLICATION(application));

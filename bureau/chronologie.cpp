@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "host/element_reader.hpp"
 #include "plateforme/client.hpp"
-#include "toolkit/element_reader.hpp"
 
 namespace bureau {
 
@@ -16,7 +16,7 @@ ChronologieLue refus(std::string phrase) {
 }
 
 Vue lireVue(const Json& arbre) {
-  auto lu = toolkit::readElement(arbre);
+  auto lu = host::readElement(arbre);
   if (!lu.element) return {std::nullopt, std::move(lu.error)};
   return {std::move(lu.element), {}};
 }
@@ -25,7 +25,7 @@ Vue lireVue(const Json& arbre) {
 // as children or content. A tree past the reader's bound on elements is refused, and costs
 // nothing held.
 std::size_t octetsAuMoins(const Json& vue) {
-  const std::size_t auPlus = toolkit::TreeLimits{}.elements;
+  const std::size_t auPlus = host::TreeLimits{}.elements;
   std::size_t elements = 0;
   std::vector<const Json*> aVoir{&vue};
   while (!aVoir.empty() && elements <= auPlus) {

@@ -26,7 +26,7 @@ struct Galerie::Apercu {
 };
 
 Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
-                 const plateforme::Peintre& peintre, Budget budget, Actions actions)
+                 const toolkit::Renderer& peintre, Budget budget, Actions actions)
     : catalogue_(catalogue),
       service_(service),
       peintre_(peintre),

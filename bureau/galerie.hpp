@@ -17,7 +17,7 @@
 #include "bureau/service.hpp"
 #include "bureau/tableau.hpp"
 #include "bureau/zone_vue.hpp"
-#include "plateforme/peintre.hpp"
+#include "toolkit/renderer.hpp"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
@@ -33,7 +33,7 @@ class Galerie {
     std::function<void()> fermee;  // its window is gone; the gallery may be deleted then
   };
   Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Service& service,
-          const plateforme::Peintre& peintre, Budget budget, Actions actions);
+          const toolkit::Renderer& peintre, Budget budget, Actions actions);
   ~Galerie();
   Galerie(const Galerie&) = delete;
   Galerie& operator=(const Galerie&) = delete;
@@ -56,7 +56,7 @@ class Galerie {
 
   std::vector<Offre> catalogue_;
   Service& service_;
-  const plateforme::Peintre& peintre_;
+  const toolkit::Renderer& peintre_;
   Budget budget_;
   Actions actions_;
   GtkWidget* fenetre_ = nullptr;

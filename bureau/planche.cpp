@@ -98,7 +98,7 @@ void plusTard(const std::shared_ptr<int>& jeton, std::function<void()> quoi) {
 
 }  // namespace
 
-Planche::Planche(GtkApplication* application, Service& service, const plateforme::Peintre& peintre,
+Planche::Planche(GtkApplication* application, Service& service, const toolkit::Renderer& peintre,
                  std::vector<Instance> instances, const std::vector<Offre>& catalogue,
                  std::filesystem::path dossier, bool dossierMonte, Garde garde,
                  std::optional<std::string> avisInitial)

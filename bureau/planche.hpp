@@ -27,7 +27,7 @@
 #include "bureau/surveillance.hpp"
 #include "bureau/tableau.hpp"
 #include "plateforme/descripteur.hpp"
-#include "plateforme/peintre.hpp"
+#include "toolkit/renderer.hpp"
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWidget GtkWidget;
@@ -52,7 +52,7 @@ class Planche {
  public:
   // `dossier`: the shared folder, watched; the service mounts it while it exists, and had it
   // mounted when it started if `dossierMonte`. `avisInitial`: a sentence the user reads first.
-  Planche(GtkApplication* application, Service& service, const plateforme::Peintre& peintre,
+  Planche(GtkApplication* application, Service& service, const toolkit::Renderer& peintre,
           std::vector<Instance> instances, const std::vector<Offre>& catalogue,
           std::filesystem::path dossier, bool dossierMonte, Garde garde,
           std::optional<std::string> avisInitial);
@@ -101,7 +101,7 @@ class Planche {
   mutable std::string dernierEchec_;  // the last failure the journal heard of
 
   Service& service_;
-  const plateforme::Peintre& peintre_;
+  const toolkit::Renderer& peintre_;
   std::vector<Offre> catalogue_;
   std::filesystem::path dossier_;
   Garde garde_;

@@ -40,7 +40,7 @@ void ecouter(GtkWidget* zone, guint bouton, const char* signal, GCallback quoi, 
 }  // namespace
 
 Tuile::Tuile(Planche& p, std::uint64_t n, Instance i, const Offre& o,
-             const plateforme::Peintre& peintre, Budget budget)
+             const toolkit::Renderer& peintre, Budget budget)
     : planche(&p),
       numero(n),
       instance(std::move(i)),

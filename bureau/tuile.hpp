@@ -25,7 +25,7 @@ class Planche;
 struct Tuile {
   // `offre`: the board's, which outlives the tile.
   Tuile(Planche& planche, std::uint64_t numero, Instance instance, const Offre& offre,
-        const plateforme::Peintre& peintre, Budget budget);
+        const toolkit::Renderer& peintre, Budget budget);
   Tuile(const Tuile&) = delete;
   Tuile& operator=(const Tuile&) = delete;
 

@@ -2,13 +2,13 @@
 
 #include <gtk/gtk.h>
 
-#include "plateforme/bac_a_sable.hpp"
-#include "toolkit/hit_test.hpp"
+#include "host/tree_search.hpp"
+#include "plateforme/impossible.hpp"
 #include "toolkit/widget_metrics.hpp"
 
 namespace bureau {
 
-ZoneVue::ZoneVue(const plateforme::Peintre& peintre, Budget budget, host::WidgetFamily famille)
+ZoneVue::ZoneVue(const toolkit::Renderer& peintre, Budget budget, host::WidgetFamily famille)
     : peintre_(peintre), budget_(std::move(budget)), famille_(famille) {
   const auto taille = toolkit::WidgetMetrics().size(famille_);
   // Held until the zone goes, so that it can still let go of the area once the window is gone.
@@ -31,12 +31,19 @@ ZoneVue::~ZoneVue() {
 
 std::string ZoneVue::montrer(const Vue& vue, host::ColorScheme apparence) {
   if (!vue.arbre) throw plateforme::Impossible{vue.refus};
-  auto disposition = peintre_.disposerArbre(*vue.arbre, famille_);
-  auto commandes = toolkit::buildCommands(
-      disposition, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
+  const auto [disposition, commandes] = [&] {
+    try {
+      auto disposee = peintre_.layout(*vue.arbre, famille_);
+      auto dessin = peintre_.commands(
+          disposee, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
+      return std::pair{std::move(disposee), std::move(dessin)};
+    } catch (const toolkit::RenderFailure& echec) {
+      throw plateforme::Impossible{echec.sentence};
+    }
+  }();
   auto reserve = budget_.prendre(octetsPossedes(disposition) + octetsPossedes(commandes));
   if (!reserve) throw plateforme::Impossible{budget_.refus()};
-  const auto dit = plateforme::ditEnUneLigne(*vue.arbre);
+  const auto dit = host::saidOnOneLine(*vue.arbre);
   disposition_ = std::move(disposition);
   commandes_ = std::move(commandes);
   reserve_ = std::move(*reserve);
@@ -53,11 +60,11 @@ void ZoneVue::effacer() {
 
 std::optional<host::URL> ZoneVue::lienA(double x, double y) const {
   if (!disposition_) return std::nullopt;
-  return toolkit::urlAt(*disposition_, famille_, {x, y});
+  return peintre_.urlAt(*disposition_, famille_, {x, y});
 }
 
 void ZoneVue::dessiner(cairo_t* cairo) const {
-  if (!commandes_.empty()) peintre_.peindre(commandes_, cairo);
+  if (!commandes_.empty()) peintre_.replay(commandes_, cairo);
 }
 
 }  // namespace bureau

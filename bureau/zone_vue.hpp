@@ -12,7 +12,7 @@
 #include "bureau/memoire.hpp"
 #include "host/environment.hpp"
 #include "host/url.hpp"
-#include "plateforme/peintre.hpp"
+#include "toolkit/renderer.hpp"
 #include "toolkit/commands.hpp"
 #include "toolkit/laid_out.hpp"
 
@@ -22,7 +22,7 @@ namespace bureau {
 
 class ZoneVue {
  public:
-  ZoneVue(const plateforme::Peintre& peintre, Budget budget, host::WidgetFamily famille);
+  ZoneVue(const toolkit::Renderer& peintre, Budget budget, host::WidgetFamily famille);
   ~ZoneVue();
   ZoneVue(const ZoneVue&) = delete;
   ZoneVue& operator=(const ZoneVue&) = delete;
@@ -42,7 +42,7 @@ class ZoneVue {
   void dessiner(cairo_t* cairo) const;
 
  private:
-  const plateforme::Peintre& peintre_;
+  const toolkit::Renderer& peintre_;
   Budget budget_;
   host::WidgetFamily famille_;
   GtkWidget* zone_ = nullptr;

@@ -1,11 +1,13 @@
 // A view as the host draws it: an answer line's tree read back, laid out in its widget with the
-// toolkit's fonts, turned into commands and replayed with Cairo on a picture of one pixel per
-// point. The fonts, the measurer and its memory of texts are loaded once and kept across inputs,
-// as the host keeps them across the pictures of a run. The answer may name the widget's family,
-// appearance and rendering ("famille", "apparence", "rendu", as requests do).
+// toolkit's fonts, turned into commands and drawn as a PNG of one pixel per point, all through
+// the host's `toolkit::Renderer`. It is made once and kept across inputs, fonts and memory of
+// texts with it, as the host keeps it across the pictures of a run. The answer may name the
+// widget's family, appearance and rendering ("famille", "apparence", "rendu", as requests do).
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,29 +16,19 @@
 #include "host/widget_bundle.hpp"
 #include "plateforme/session.hpp"
 #include "toolkit/cairo_backend.hpp"
-#include "toolkit/draw.hpp"
-#include "toolkit/element_reader.hpp"
-#include "toolkit/fonts.hpp"
-#include "toolkit/layout.hpp"
-#include "toolkit/measure_cache.hpp"
-#include "toolkit/pango_measurer.hpp"
+#include "toolkit/renderer.hpp"
+#include "toolkit/widget_metrics.hpp"
 
 namespace {
 
-struct Atelier {
-  toolkit::Fonts polices;
-  toolkit::PangoMeasurer mesureur{polices};
-  toolkit::MeasureCache memoire{mesureur};
-};
-
-Atelier& atelier() {
-  static Atelier* const unique = [] {
-    auto chargees = toolkit::Fonts::load();
-    if (!chargees.fonts) {
-      std::fprintf(stderr, "%s\n", chargees.error.c_str());
+const toolkit::Renderer& peintre() {
+  static const toolkit::Renderer* const unique = [] {
+    try {
+      return new toolkit::Renderer;
+    } catch (const toolkit::RenderFailure& echec) {
+      std::fprintf(stderr, "%s\n", echec.sentence.c_str());
       std::abort();
     }
-    return new Atelier{std::move(*chargees.fonts)};
   }();
   return *unique;
 }
@@ -49,7 +41,7 @@ std::string texte(const nlohmann::ordered_json& reponse, const char* cle, const 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  atelier();
+  peintre();
   return 0;
 }
 
@@ -70,17 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto trouvee = reponse.find("vue");
   const nlohmann::json vue = trouvee != reponse.end() ? *trouvee : reponse;
 
-  const auto lu = toolkit::readElement(vue);
-  if (!lu.element) return 0;
-  auto& a = atelier();
-  std::optional<toolkit::WidgetLayout> widget;
+  std::optional<toolkit::LaidOutView> lue;
   try {
-    widget = toolkit::layoutWidget(*lu.element, *famille, a.memoire);
-  } catch (const toolkit::TooCostly&) {
-    return 0;
+    lue = peintre().layout(vue, *famille);
+  } catch (const toolkit::RenderFailure&) {
+    return 0;  // refused by the reader, or past the measuring budget
   }
-  EXIGER(widget->size == toolkit::WidgetMetrics{}.size(*famille));
-  const auto commandes = toolkit::buildCommands(*widget, options);
-  EXIGER(toolkit::renderSurface(commandes, widget->size, toolkit::minimumScale, a.polices));
+  EXIGER(lue->widget.size == toolkit::WidgetMetrics{}.size(*famille));
+  bool dessinee = true;
+  try {
+    peintre().png(lue->widget, options, toolkit::minimumScale);
+  } catch (const toolkit::RenderFailure&) {
+    dessinee = false;
+  }
+  EXIGER(dessinee);
   return 0;
 }

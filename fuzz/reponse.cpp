@@ -9,8 +9,8 @@
 
 #include "fuzz/exiger.hpp"
 #include "host/element_json.hpp"
+#include "host/element_reader.hpp"
 #include "plateforme/session.hpp"
-#include "toolkit/element_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view ligne(reinterpret_cast<const char*>(data), size);
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto trouvee = reponse.find("vue");
   const nlohmann::json vue = trouvee != reponse.end() ? *trouvee : reponse;
 
-  const auto lu = toolkit::readElement(vue);
+  const auto lu = host::readElement(vue);
   if (!lu.element) {
     EXIGER(!lu.error.empty());
     return 0;
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EXIGER(lu.error.empty());
   const auto ecrit = host::toJson(*lu.element);
   EXIGER(nlohmann::json(ecrit) == vue);
-  const auto relu = toolkit::readElement(ecrit);
+  const auto relu = host::readElement(ecrit);
   EXIGER(relu.element && *relu.element == *lu.element);
   return 0;
 }

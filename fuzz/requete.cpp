@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "fuzz/exiger.hpp"
+#include "host/element_reader.hpp"
 #include "host/widget_bundle.hpp"
 #include "model/date.hpp"
 #include "plateforme/session.hpp"
 #include "timeline/json_entrees.hpp"
-#include "toolkit/element_reader.hpp"
 #include "widgets/widgets_crm.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto erreur = lue.find("erreur"); erreur != lue.end()) {
       EXIGER(erreur->is_string() && !erreur->get<std::string>().empty());
     } else if (const auto vue = lue.find("vue"); vue != lue.end()) {
-      const auto arbre = toolkit::readElement(*vue);
+      const auto arbre = host::readElement(*vue);
       EXIGER(arbre.element && arbre.error.empty());
       EXIGER(crm::lireDate(lue.at("date").get<std::string>()));
     } else if (const auto entrees = lue.find("entrees"); entrees != lue.end()) {
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const auto& e : *entrees) {
         EXIGER(crm::lireDate(e.at("date").get<std::string>()));
         if (const auto vues = e.find("vues"); vues != e.end()) {
-          for (const auto& arbre : *vues) EXIGER(toolkit::readElement(arbre).element);
+          for (const auto& arbre : *vues) EXIGER(host::readElement(arbre).element);
         }
       }
       const auto& rechargement = lue.at("rechargement");

@@ -3,19 +3,39 @@
 namespace host {
 namespace {
 
-void walk(const Element& element, std::vector<const Element*>& ancestors,
-          const std::function<bool(const Element&)>& matches, std::vector<Found>& found) {
-  if (matches(element)) found.emplace_back(element, ancestors);
-  ancestors.push_back(&element);
-  const auto contents = [&](const std::vector<Element>& content) {
-    for (const auto& child : content) walk(child, ancestors, matches, found);
-  };
-  if (const auto* background = element.as<node::Background>()) contents(background->content);
-  if (const auto* container = element.as<node::ContainerBackground>()) contents(container->content);
-  for (const auto& child : element.children()) walk(child, ancestors, matches, found);
-  if (const auto* overlay = element.as<node::Overlay>()) contents(overlay->content);
-  ancestors.pop_back();
-}
+// What a walk sees of each element, with what encloses it (outermost first); it answers whether
+// to go inside.
+using Visit = std::function<bool(const Element&, const std::vector<const Element*>&)>;
+
+// The one walk in drawing order: a background's content before what it is behind, then the
+// children, an overlay's content after. A container background's content is walked (before
+// the children) only when `containerBackgrounds` says so.
+class Walk {
+ public:
+  Walk(const Visit& visit, bool containerBackgrounds)
+      : visit_(visit), containerBackgrounds_(containerBackgrounds) {}
+
+  void operator()(const Element& element) {
+    if (!visit_(element, ancestors_)) return;
+    ancestors_.push_back(&element);
+    const auto contents = [&](const std::vector<Element>& content) {
+      for (const auto& child : content) (*this)(child);
+    };
+    if (const auto* background = element.as<node::Background>()) contents(background->content);
+    if (const auto* container = element.as<node::ContainerBackground>();
+        container && containerBackgrounds_) {
+      contents(container->content);
+    }
+    for (const auto& child : element.children()) (*this)(child);
+    if (const auto* overlay = element.as<node::Overlay>()) contents(overlay->content);
+    ancestors_.pop_back();
+  }
+
+ private:
+  const Visit& visit_;
+  bool containerBackgrounds_;
+  std::vector<const Element*> ancestors_;
+};
 
 }  // namespace
 
@@ -48,8 +68,11 @@ std::optional<URL> Found::link() const {
 std::vector<Found> findAll(const Element& root,
                            const std::function<bool(const Element&)>& matches) {
   std::vector<Found> found;
-  std::vector<const Element*> ancestors;
-  walk(root, ancestors, matches, found);
+  const Visit visit = [&](const Element& element, const std::vector<const Element*>& ancestors) {
+    if (matches(element)) found.emplace_back(element, ancestors);
+    return true;
+  };
+  Walk(visit, true)(root);
   return found;
 }
 
@@ -73,6 +96,47 @@ std::vector<std::string> texts(const Element& root) {
     shown.push_back(found.element().as<node::Text>()->string);
   }
   return shown;
+}
+
+std::vector<std::string> whatItSays(const Element& root) {
+  std::vector<std::string> phrases;
+  // A label stands for everything inside what it labels. The widget's container background is
+  // not read: it is the widget's ground, not what it says.
+  const Visit visit = [&](const Element& element, const std::vector<const Element*>&) {
+    if (const auto* label = element.as<node::AccessibilityLabel>()) {
+      if (!label->label.empty()) phrases.push_back(label->label);
+      return false;
+    }
+    if (const auto* text = element.as<node::Text>()) {
+      if (!text->string.empty()) phrases.push_back(text->string);
+      return false;
+    }
+    return true;
+  };
+  Walk(visit, false)(root);
+  return phrases;
+}
+
+std::string saidOnOneLine(const Element& root, std::size_t most) {
+  std::string line;
+  std::size_t left = most;
+  for (const auto& phrase : whatItSays(root)) {
+    if (!line.empty()) line += " · ";
+    line += "\u2068";
+    // Whole characters only: a byte that does not continue one starts one.
+    std::size_t end = 0;
+    while (end < phrase.size() && left > 0) {
+      --left;
+      do {
+        ++end;
+      } while (end < phrase.size() && (static_cast<unsigned char>(phrase[end]) & 0xC0) == 0x80);
+    }
+    line.append(phrase, 0, end);
+    const bool cut = end < phrase.size();
+    line += cut ? "…\u2069" : "\u2069";
+    if (cut) break;
+  }
+  return line;
 }
 
 }  // namespace host

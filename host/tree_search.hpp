@@ -2,10 +2,11 @@
 
 // Looking into an element tree as a person looks at the drawn widget: find an element by its
 // text, accessibility label or kind, and read what applies to it, inherited from what encloses
-// it (font, foreground style, opacity, link, accent group) included.
+// it (font, foreground style, opacity, link, accent group) included; and what the view says.
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,7 +69,16 @@ std::vector<Found> findAll(const Element& root) {
 std::vector<Found> findText(const Element& root, std::string_view text);
 // The elements labelled `label` for assistive technologies.
 std::vector<Found> findLabel(const Element& root, std::string_view label);
-// Every text shown, in drawing order.
+// Every text shown, in drawing order, empty ones included.
 std::vector<std::string> texts(const Element& root);
+
+// What a view says, in reading order: an element's accessibility label in place of everything
+// inside it, else its texts; empty texts left out.
+std::vector<std::string> whatItSays(const Element& root);
+
+// The same on one line, for a picture's description: the phrases joined by " · ", each isolated
+// (U+2068 … U+2069) so that a right-to-left override in one stays inside it, the whole cut at
+// `most` characters with "…".
+std::string saidOnOneLine(const Element& root, std::size_t most = 1000);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/element_json.hpp"
+#include "host/tree_search.hpp"
 #include "host/wire_names.hpp"
 #include "hote/chantier.hpp"
 #include "hote/noms.hpp"
@@ -133,7 +134,7 @@ Valeur exige(std::optional<Valeur> lu) {
 // The gallery being written: its pictures, and those kept for the contact sheet.
 class Ecriture {
  public:
-  Ecriture(plateforme::Session& session, const plateforme::Peintre& peintre,
+  Ecriture(plateforme::Session& session, const toolkit::Renderer& peintre,
            const std::filesystem::path& chemin)
       : session_(session), peintre_(peintre), chantier_(chemin) {}
 
@@ -152,7 +153,7 @@ class Ecriture {
                            const toolkit::Size& taille);
 
   plateforme::Session& session_;
-  const plateforme::Peintre& peintre_;
+  const toolkit::Renderer& peintre_;
   Chantier chantier_;
   std::size_t images_ = 0;
   // Each widget light and dark, in its main size, for the sheet.
@@ -217,14 +218,14 @@ void Ecriture::garderPourLaFeuille(const Sujet& sujet, WidgetFamily famille, con
 Image Ecriture::dessiner(const Sujet& sujet, WidgetFamily famille, const Apparence& a,
                          const Rendu& r, std::size_t entree, std::string legende) {
   const auto reponse = demanderVue(sujet, famille, a, r, entree);
-  const auto vue = peintre_.disposer(reponse.vue, famille);
+  const auto vue = peintre_.layout(reponse.vue, famille);
   const auto fichier = "widget" + std::to_string(sujet.numero) + "-" + nomDeFichier(famille) + "-" +
                        a.nom + "-" + r.nom + "-" + std::to_string(entree) + ".png";
   const auto png = peintre_.png(vue.widget, {a.mode, r.mode}, echelle);
   chantier_.ecrire(fichier, png);
   ++images_;
   garderPourLaFeuille(sujet, famille, a, r, entree, png, vue.widget.size);
-  const auto dit = plateforme::ditEnUneLigne(vue.element);
+  const auto dit = host::saidOnOneLine(vue.element);
   return Image{fichier, vue.widget.size.width, vue.widget.size.height,
                dit.empty() ? sujet.offre.nom : dit,
                std::move(legende) + " · dès " + plateforme::heureLocale(reponse.date)};
@@ -294,7 +295,7 @@ std::string pageGalerie(const std::vector<Fiche>& fiches) {
   return page;
 }
 
-std::size_t ecrireGalerie(plateforme::Session& session, const plateforme::Peintre& peintre,
+std::size_t ecrireGalerie(plateforme::Session& session, const toolkit::Renderer& peintre,
                           const std::filesystem::path& chemin) {
   Ecriture ecriture(session, peintre, chemin);
   const auto offres = exige(

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "plateforme/peintre.hpp"
 #include "plateforme/session.hpp"
+#include "toolkit/renderer.hpp"
 
 namespace hote {
 
@@ -43,7 +43,7 @@ std::string pageGalerie(const std::vector<Fiche>& fiches);
 // shown now, and its timeline's later entries; all through `session`'s one extension. Writes
 // the page and its pictures into `dossier` (created if absent), with `planche.png`, every widget
 // light and dark on one sheet, and says how many pictures of widgets it drew.
-std::size_t ecrireGalerie(plateforme::Session& session, const plateforme::Peintre& peintre,
+std::size_t ecrireGalerie(plateforme::Session& session, const toolkit::Renderer& peintre,
                           const std::filesystem::path& dossier);
 
 }  // namespace hote

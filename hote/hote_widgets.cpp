@@ -11,6 +11,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "host/element_reader.hpp"
+#include "host/tree_search.hpp"
 #include "hote/arguments.hpp"
 #include "hote/galerie.hpp"
 #include "hote/verification.hpp"
@@ -19,8 +21,8 @@
 #include "plateforme/affichage.hpp"
 #include "plateforme/client.hpp"
 #include "plateforme/ligne_de_commande.hpp"
-#include "plateforme/peintre.hpp"
 #include "plateforme/session.hpp"
+#include "toolkit/renderer.hpp"
 
 namespace hote {
 namespace {
@@ -32,21 +34,12 @@ using plateforme::formeInattendue;
 using plateforme::Requete;
 using plateforme::Session;
 
-// The texts a tree shows, in drawing order. The tree comes from the extension: a node that is not
-// an object is a malformed answer; the session bounds its depth.
-void textes(const Json& element, std::vector<std::string>& vus) {
-  if (!element.is_object()) throw Echec{formeInattendue};
-  const auto kind = element.value("kind", "");
-  if (kind == "text") vus.push_back(element.value("string", ""));
-  if (const auto contenu = element.find("content"); contenu != element.end() && kind != "overlay") {
-    textes(*contenu, vus);
-  }
-  if (const auto enfants = element.find("children"); enfants != element.end()) {
-    for (const auto& enfant : *enfants) textes(enfant, vus);
-  }
-  if (const auto contenu = element.find("content"); contenu != element.end() && kind == "overlay") {
-    textes(*contenu, vus);
-  }
+// The texts a tree shows, in drawing order. The tree comes from the extension: one the reader
+// refuses is a malformed answer.
+std::vector<std::string> textes(const Json& vue) {
+  const auto lu = host::readElement(vue);
+  if (!lu.element) throw Echec{formeInattendue};
+  return host::texts(*lu.element);
 }
 
 // What an answer must be, else the extension is not telling a bundle's truth.
@@ -87,10 +80,8 @@ void montrerWidget(Session& session, const plateforme::Offre& offre) {
   for (std::size_t i = 0; i < chronologie.chronologie->entrees.size(); ++i) {
     requete.entree(i);
     const auto vue = exige(plateforme::lireVue(plateforme::interroger(session, requete.json())));
-    std::vector<std::string> vus;
-    textes(vue.vue, vus);
     std::string ligne;
-    for (const auto& texte : vus) {
+    for (const auto& texte : textes(vue.vue)) {
       if (texte.empty()) continue;
       ligne += (ligne.empty() ? "" : " · ") + texte;
     }
@@ -122,7 +113,7 @@ void optionsGalerie(CLI::App& sous, Arguments& a) {
 
 int galerie(const CLI::App& sous, const Arguments& a, Session& session) {
   if (sous.get_option("--html")->count() > 0) {
-    const plateforme::Peintre peintre;
+    const toolkit::Renderer peintre;
     const auto images = ecrireGalerie(session, peintre, a.html);
     std::cout << "Galerie écrite : " << affichable((fs::path(a.html) / "index.html").string())
               << " (" << images << " images).\n";
@@ -371,6 +362,8 @@ int main(int argc, char** argv) {
     phrase = echec.phrase;
   } catch (const plateforme::Impossible& impossible) {
     phrase = impossible.phrase;
+  } catch (const toolkit::RenderFailure& echec) {
+    phrase = echec.sentence;
   } catch (const nlohmann::json::exception&) {
     phrase = plateforme::formeInattendue;
   } catch (const std::bad_alloc&) {

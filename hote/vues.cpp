@@ -8,12 +8,12 @@
 #include <optional>
 #include <sstream>
 
+#include "host/tree_search.hpp"
 #include "hote/noms.hpp"
 #include "plateforme/affichage.hpp"
 #include "plateforme/client.hpp"
 #include "plateforme/ecriture.hpp"
-#include "plateforme/peintre.hpp"
-#include "toolkit/hit_test.hpp"
+#include "toolkit/renderer.hpp"
 #include "toolkit/laid_out_json.hpp"
 
 namespace hote {
@@ -138,14 +138,15 @@ void imprimer(const Json& reponse) {
             << "\n";
 }
 
-void toucher(const toolkit::WidgetLayout& widget, const Demande& d, const std::string& pointTexte) {
+void toucher(const toolkit::Renderer& peintre, const toolkit::WidgetLayout& widget, const Demande& d,
+             const std::string& pointTexte) {
   const toolkit::Rect cadre{0, 0, widget.size.width, widget.size.height};
   if (!cadre.contains(*d.touche)) {
     throw Echec{"Le point « " + affichable(pointTexte) + " » est hors du widget, qui mesure " +
                 nombreTexte(widget.size.width) + " × " + nombreTexte(widget.size.height) +
                 " points."};
   }
-  const auto url = toolkit::urlAt(widget, d.famille, *d.touche);
+  const auto url = peintre.urlAt(widget, d.famille, *d.touche);
   std::cout << (url ? affichable(url->text()) : "Une touche en ce point n’ouvre rien.") << "\n";
 }
 
@@ -158,20 +159,20 @@ int executerVue(CommandeVue commande, const Arguments& a, bool choixDonne, bool 
     imprimer(plateforme::interroger(session, d.requete.json()));
     return 0;
   }
-  const plateforme::Peintre peintre;
+  const toolkit::Renderer peintre;
   const auto reponse = plateforme::lireVue(plateforme::interroger(session, d.requete.json()));
   if (!reponse) throw plateforme::Impossible{plateforme::formeInattendue};
-  const auto vue = peintre.disposer(reponse->vue, d.famille);
+  const auto vue = peintre.layout(reponse->vue, d.famille);
   const auto& widget = vue.widget;
   switch (commande) {
     case CommandeVue::rendre:
       plateforme::ecrireFichier(
           a.sortie, d.format == Format::svg
-                        ? peintre.svg(widget, d.options, plateforme::ditEnUneLigne(vue.element))
+                        ? peintre.svg(widget, d.options, host::saidOnOneLine(vue.element))
                         : peintre.png(widget, d.options, d.echelle));
       break;
     case CommandeVue::toucher:
-      toucher(widget, d, a.point);
+      toucher(peintre, widget, d, a.point);
       break;
     default:
       imprimer(Json{{"date", reponse->date}, {"widget", toolkit::toJson(widget)}});

@@ -11,14 +11,14 @@
 //  - A stroke that would have more than 20000 dashes is drawn solid.
 // Like the `Fonts` it draws with, one thread at a time.
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "toolkit/commands.hpp"
 #include "toolkit/fonts.hpp"
 #include "toolkit/geometry.hpp"
+#include "toolkit/png.hpp"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -44,25 +44,10 @@ int pixelLength(double points, int scale);
 // it; none if Cairo failed on the way.
 Surface renderSurface(const Commands& commands, Size size, int scale, const Fonts& fonts);
 
-// An image surface's pixels as PNG bytes; empty if there is none.
-std::string encodePng(cairo_surface_t* surface);
-
 // The picture as a PNG file's bytes.
 std::string png(const Commands& commands, Size size, int scale, const Fonts& fonts);
 
 // The picture as an SVG document in points, its `<title>` (escaped) saying what it shows.
 std::string svg(const Commands& commands, Size size, const Fonts& fonts, std::string_view title);
-
-// Pixels as 8-bit red, green, blue and alpha, not premultiplied, row after row.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-};
-Pixels pixels(cairo_surface_t* surface);
-// A PNG file's bytes read back; empty pixels if they are not a PNG Cairo reads.
-Pixels readPng(const std::string& bytes);
-// Pixels as a PNG file's bytes.
-std::string png(const Pixels& pixels);
 
 }  // namespace toolkit

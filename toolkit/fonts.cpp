@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "host/printable.hpp"
 #include "toolkit/xml_text.hpp"
 
 namespace toolkit {
@@ -82,7 +83,7 @@ std::vector<std::string> foldersWithoutCache(FcConfig* config, const std::string
 }
 
 std::string missingSentence(const std::vector<std::string>& missing) {
-  std::string list = "« " + missing.front() + " »";
+  std::string list = "« " + host::printable(missing.front()) + " »";
   if (missing.size() == 2) list += " et 1 autre";
   if (missing.size() > 2) list += " et " + std::to_string(missing.size() - 1) + " autres";
   return "Les polices de la boîte à outils manquent : " + list + " ; lancez scripts/setup.";
@@ -122,46 +123,27 @@ FontDescription describe(std::string_view family, int weight, double size) {
   return description;
 }
 
-}  // namespace
-
-FontFolders FontFolders::standard() {
-  return {"/usr/share/fonts/opentype/inter", WCRM_POLICES_NUNITO,
-          "/usr/share/fonts/truetype/material-design-icons-iconfont", "/usr/share/fonts",
-          "/var/cache/fontconfig"};
-}
-
-Fonts::Fonts(std::unique_ptr<FcConfig, FcConfigRelease> config,
-             std::unique_ptr<PangoFontMap, GObjectUnref> map)
-    : config_(std::move(config)), map_(std::move(map)) {}
-
-LoadedFonts Fonts::load(const FontFolders& folders) {
+// Every file the toolkit's own families are read from.
+std::vector<std::string> toolkitFiles(const FontFolders& folders) {
   auto files = interFiles(folders);
   const auto nunito = nunitoFiles(folders);
   files.insert(files.end(), nunito.begin(), nunito.end());
   files.push_back(folders.icons + "/MaterialIcons-Regular.ttf");
-  std::vector<std::string> missing;
-  for (const auto& file : files) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) missing.push_back(file);
-  }
-  if (!missing.empty()) return {std::nullopt, missingSentence(missing)};
+  return files;
+}
 
-  const std::string refused =
-      "La configuration des polices de la boîte à outils n’a pas pu être créée.";
-  std::unique_ptr<FcConfig, FcConfigRelease> config{FcConfigCreate()};
-  if (!config) return {std::nullopt, refused};
-  // FcConfigCreate takes FONTCONFIG_SYSROOT from the environment.
-  FcConfigSetSysRoot(config.get(), nullptr);
-
+// The configuration's rules for the toolkit's families, and for fonts made of bitmaps.
+std::string familyRules(const FontFolders& folders) {
   // The per-weight family names of the Nunito files become the one family "Nunito"; fonts of
   // the system folder that claim the toolkit's families are left out, so ours are the only ones.
   std::string rules = "<cachedir>" + xmlEscaped(folders.systemCache) + "</cachedir>\n";
   rules += "<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>" +
            xmlEscaped(folders.nunito + "/") +
            "</string></test><edit name=\"family\" mode=\"assign_replace\"><string>" +
-           std::string(roundedFamily) + "</string></edit></match>\n<selectfont><rejectfont>\n";
-  for (const auto family :
-       {standardFamily, std::string_view("Inter Display"), roundedFamily, symbolFamily}) {
+           std::string(Fonts::roundedFamily) +
+           "</string></edit></match>\n<selectfont><rejectfont>\n";
+  for (const auto family : {Fonts::standardFamily, std::string_view("Inter Display"),
+                            Fonts::roundedFamily, Fonts::symbolFamily}) {
     rules += "<pattern><patelt name=\"family\"><string>" + std::string(family) +
              "</string></patelt></pattern>\n";
   }
@@ -182,9 +164,12 @@ LoadedFonts Fonts::load(const FontFolders& folders) {
       "<name>pixelsizefixupfactor</name></matrix></times></edit>"
       "<edit name=\"size\" mode=\"assign\"><divide><name>size</name>"
       "<name>pixelsizefixupfactor</name></divide></edit></match>\n";
-  if (!parse(config.get(), rules)) return {std::nullopt, refused};
+  return rules;
+}
 
-  const auto stale = foldersWithoutCache(config.get(), folders.system);
+// The system's folder as a fallback, read through its cache only; false if refused.
+bool addFallback(FcConfig* config, const FontFolders& folders) {
+  const auto stale = foldersWithoutCache(config, folders.system);
   if (std::find(stale.begin(), stale.end(), folders.system) == stale.end()) {
     std::string fallback = "<dir>" + xmlEscaped(folders.system) + "</dir>\n";
     if (!stale.empty()) {
@@ -192,24 +177,17 @@ LoadedFonts Fonts::load(const FontFolders& folders) {
       for (const auto& folder : stale) fallback += "<glob>" + xmlEscaped(folder) + "</glob>\n";
       fallback += "</rejectfont></selectfont>\n";
     }
-    if (!parse(config.get(), fallback)) return {std::nullopt, refused};
+    return parse(config, fallback);
   }
-  if (FcConfigBuildFonts(config.get()) != FcTrue) return {std::nullopt, refused};
-  for (const auto& file : files) {
-    if (FcConfigAppFontAddFile(config.get(), fc(file)) != FcTrue) {
-      return {std::nullopt,
-              "Le fichier de police « " + file + " » est illisible ; lancez scripts/setup."};
-    }
-  }
+  return true;
+}
 
-  // Pango's font map loads fontconfig's default configuration in a thread of its own, which
-  // reads the user's settings and scans, and caches, the user's fonts: made the process's
-  // current one first, ours leaves it nothing to load.
-  if (FcConfigSetCurrent(config.get()) != FcTrue) return {std::nullopt, refused};
+// A Pango font map over `config` alone; none if Pango refused.
+std::unique_ptr<PangoFontMap, GObjectUnref> fontMapOver(FcConfig* config) {
   std::unique_ptr<PangoFontMap, GObjectUnref> map{
       pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT)};
-  if (!map) return {std::nullopt, refused};
-  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map.get()), config.get());
+  if (!map) return map;
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map.get()), config);
   // Pango takes a reference to the configuration and never gives it back (it leaks every font
   // pattern with it); handing it none as the map goes lets Pango release its own.
   g_object_weak_ref(
@@ -218,6 +196,53 @@ LoadedFonts Fonts::load(const FontFolders& folders) {
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(object), nullptr);
       },
       nullptr);
+  return map;
+}
+
+}  // namespace
+
+FontFolders FontFolders::standard() {
+  return {"/usr/share/fonts/opentype/inter", WCRM_POLICES_NUNITO,
+          "/usr/share/fonts/truetype/material-design-icons-iconfont", "/usr/share/fonts",
+          "/var/cache/fontconfig"};
+}
+
+Fonts::Fonts(std::unique_ptr<FcConfig, FcConfigRelease> config,
+             std::unique_ptr<PangoFontMap, GObjectUnref> map)
+    : config_(std::move(config)), map_(std::move(map)) {}
+
+LoadedFonts Fonts::load(const FontFolders& folders) {
+  const auto files = toolkitFiles(folders);
+  std::vector<std::string> missing;
+  for (const auto& file : files) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) missing.push_back(file);
+  }
+  if (!missing.empty()) return {std::nullopt, missingSentence(missing)};
+
+  const std::string refused =
+      "La configuration des polices de la boîte à outils n’a pas pu être créée.";
+  std::unique_ptr<FcConfig, FcConfigRelease> config{FcConfigCreate()};
+  if (!config) return {std::nullopt, refused};
+  // FcConfigCreate takes FONTCONFIG_SYSROOT from the environment.
+  FcConfigSetSysRoot(config.get(), nullptr);
+  if (!parse(config.get(), familyRules(folders)) || !addFallback(config.get(), folders) ||
+      FcConfigBuildFonts(config.get()) != FcTrue) {
+    return {std::nullopt, refused};
+  }
+  for (const auto& file : files) {
+    if (FcConfigAppFontAddFile(config.get(), fc(file)) != FcTrue) {
+      return {std::nullopt, "Le fichier de police « " + host::printable(file) +
+                                " » est illisible ; lancez scripts/setup."};
+    }
+  }
+
+  // Pango's font map loads fontconfig's default configuration in a thread of its own, which
+  // reads the user's settings and scans, and caches, the user's fonts: made the process's
+  // current one first, ours leaves it nothing to load.
+  if (FcConfigSetCurrent(config.get()) != FcTrue) return {std::nullopt, refused};
+  auto map = fontMapOver(config.get());
+  if (!map) return {std::nullopt, refused};
   return {Fonts(std::move(config), std::move(map)), {}};
 }
 

@@ -12,9 +12,9 @@
 
 #include "bureau/chronologie.hpp"
 #include "host/element_json.hpp"
+#include "host/element_reader.hpp"
 #include "tests/toolkit/mesureur_fixe.hpp"
 #include "toolkit/draw.hpp"
-#include "toolkit/element_reader.hpp"
 #include "toolkit/layout.hpp"
 
 namespace bureau {
@@ -116,7 +116,7 @@ TEST(Budget, LesEstimationsSontCellesDeL_Allocateur) {
   for (const auto& vue : vues) {
     const auto json = toJson(vue);
     std::optional<Element> arbre;
-    const auto octetsArbre = alloue([&] { arbre = toolkit::readElement(json).element; });
+    const auto octetsArbre = alloue([&] { arbre = host::readElement(json).element; });
     ASSERT_TRUE(arbre);
     std::optional<toolkit::WidgetLayout> disposition;
     const auto octetsDisposition = alloue(

@@ -57,5 +57,26 @@ TEST(Json, LaFormeDocumentee) {
             R"("children":[{"kind":"text","string":"100 % <b>%s</b>"}]}]}]})");
 }
 
+// What a view says, as its picture's description: a label stands for what it labels, a
+// background's content comes before, an overlay's after, the widget's ground is not read, and
+// empty texts are left out; the texts shown are every one of them, in drawing order.
+TEST(Inspection, CeQueDitLaVueEtLesTextesMontres) {
+  const auto vue =
+      VStack(HorizontalAlignment::leading, std::nullopt,
+             {Text("titre").background(Text("fond")).overlay(Text("dessus")),
+              Group({Text("12"), Text("kW")}).accessibilityLabel("12 kilowatts"), Text("")})
+          .containerBackground(ContainerBackgroundPlacement::widget, Alignment::center,
+                               Text("sol"));
+  EXPECT_EQ(whatItSays(vue), (std::vector<std::string>{"fond", "titre", "dessus", "12 kilowatts"}));
+  EXPECT_EQ(texts(vue),
+            (std::vector<std::string>{"sol", "fond", "titre", "dessus", "12", "kW", ""}));
+  EXPECT_EQ(saidOnOneLine(vue),
+            "\u2068fond\u2069 · \u2068titre\u2069 · \u2068dessus\u2069 · "
+            "\u206812 kilowatts\u2069");
+  // Cut on whole characters: "é" counts one.
+  EXPECT_EQ(saidOnOneLine(Text("été").overlay(Text("hiver")), 4),
+            "\u2068été\u2069 · \u2068h…\u2069");
+}
+
 }  // namespace
 }  // namespace host

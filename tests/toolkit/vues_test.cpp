@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "host/element_reader.hpp"
 #include "host/widget_bundle.hpp"
 #include "model/date.hpp"
 #include "model/lecture.hpp"
@@ -12,7 +13,6 @@
 #include "tests/toolkit/mesureur_fixe.hpp"
 #include "tests/toolkit/vue_exemple.hpp"
 #include "timeline/json_entrees.hpp"
-#include "toolkit/element_reader.hpp"
 #include "toolkit/hit_test.hpp"
 #include "toolkit/layout.hpp"
 #include "views/crm/vue_programme.hpp"

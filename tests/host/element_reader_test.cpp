@@ -1,4 +1,4 @@
-#include "toolkit/element_reader.hpp"
+#include "host/element_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "timeline/json_entrees.hpp"
 #include "widgets/widgets_crm.hpp"
 
-namespace toolkit {
+namespace host {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -414,4 +414,4 @@ TEST(LectureArbre, CentMilleNiveauxSontRefusesSansDescendre) {
 }
 
 }  // namespace
-}  // namespace toolkit
+}  // namespace host

@@ -13,7 +13,7 @@
 
 #include "host/element.hpp"
 
-namespace toolkit {
+namespace host {
 
 // Bounds on a tree read from the extension, far above what any view builds.
 struct TreeLimits {
@@ -38,11 +38,11 @@ struct TreeLimits {
 
 // The tree, or the one French sentence saying what was wrong with it and where.
 struct ReadTree {
-  std::optional<host::Element> element;
+  std::optional<Element> element;
   std::string error;  // empty when the tree was read
 };
 
-// The exact inverse of `host::toJson`. Refused: an unknown kind or parameter, a missing
+// The exact inverse of `toJson`. Refused: an unknown kind or parameter, a missing
 // parameter, a value of the wrong JSON type, a number out of its range (sizes, spacings and
 // paddings from 0 to `length`, "infinity" only for the maxima of a flexible frame and a grid
 // column's maximum; opacities and colour components from 0 to 1; a scale
@@ -52,4 +52,4 @@ struct ReadTree {
 // Never throws.
 ReadTree readElement(const nlohmann::ordered_json& json, const TreeLimits& limits = {});
 
-}  // namespace toolkit
+}  // namespace host
