@@ -20,8 +20,8 @@
 #include "bureau/planche.hpp"
 #include "bureau/service.hpp"
 #include "bureau/tableau.hpp"
+#include "host/printable.hpp"
 #include "model/lecture.hpp"
-#include "plateforme/affichage.hpp"
 #include "plateforme/ligne_de_commande.hpp"
 #include "toolkit/renderer.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bureau/enregistrement.hpp"
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 
 namespace bureau {
 

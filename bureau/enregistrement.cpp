@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/printable.hpp"
 #include "host/wire_names.hpp"
-#include "plateforme/affichage.hpp"
 #include "plateforme/descripteur.hpp"
 #include "plateforme/ecriture.hpp"
 
@@ -30,11 +30,11 @@ constexpr std::size_t profondeurAuPlus = 16;
 constexpr int suffixesAuPlus = 100;
 
 std::string cite(const fs::path& chemin) {
-  return "« " + plateforme::affichable(chemin.string()) + " »";
+  return "« " + host::printable(chemin.string()) + " »";
 }
 
 bool texteLisible(const std::string& texte, std::size_t auMoins, std::size_t auPlus) {
-  return texte.size() >= auMoins && texte.size() <= auPlus && plateforme::utf8Valide(texte);
+  return texte.size() >= auMoins && texte.size() <= auPlus && host::validUtf8(texte);
 }
 
 // Brackets counted outside strings, before the parser sees them.
@@ -211,7 +211,7 @@ std::string ecrireTableau(const std::vector<Instance>& instances) {
 Analyse analyserTableau(std::string_view texte) {
   using Verdict = Analyse::Verdict;
   const Analyse endommage{Verdict::endommage, {}};
-  if (texte.size() > tableauOctetsAuPlus || !plateforme::utf8Valide(texte) || tropProfond(texte)) {
+  if (texte.size() > tableauOctetsAuPlus || !host::validUtf8(texte) || tropProfond(texte)) {
     return endommage;
   }
   // A key given twice makes the text ambiguous, its version included: the parser would keep

@@ -7,7 +7,7 @@
 #include "bureau/configuration.hpp"
 #include "bureau/dialogue.hpp"
 #include "bureau/libelles.hpp"
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 #include "plateforme/client.hpp"
 
 namespace bureau {
@@ -183,9 +183,8 @@ void Galerie::choisi(const Apercu& apercu) {
 }
 
 void Galerie::journal(const Apercu& apercu, const std::string& phrase) const {
-  std::cerr << "bureau-widgets : " << plateforme::affichable(catalogue_[apercu.offre].nom) << " ("
-            << nomFamille(apercu.famille) << ", aperçu) : " << plateforme::affichable(phrase)
-            << std::endl;
+  std::cerr << "bureau-widgets : " << host::printable(catalogue_[apercu.offre].nom) << " ("
+            << nomFamille(apercu.famille) << ", aperçu) : " << host::printable(phrase) << std::endl;
 }
 
 void Galerie::detruite() {

@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 
 namespace bureau {
 

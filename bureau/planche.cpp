@@ -14,7 +14,7 @@
 #include "bureau/menu_tuile.hpp"
 #include "bureau/ouverture.hpp"
 #include "bureau/tuile.hpp"
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 #include "plateforme/client.hpp"
 #include "toolkit/widget_metrics.hpp"
 
@@ -413,13 +413,12 @@ void Planche::journal(const Tuile& tuile, const std::string& phrase) const {
   // said once, until a widget is served again.
   if (phrase == dernierEchec_) return;
   dernierEchec_ = phrase;
-  std::cerr << "bureau-widgets : " << plateforme::affichable(tuile.offre->nom) << " ("
-            << nomFamille(tuile.instance.famille) << ") : " << plateforme::affichable(phrase)
-            << std::endl;
+  std::cerr << "bureau-widgets : " << host::printable(tuile.offre->nom) << " ("
+            << nomFamille(tuile.instance.famille) << ") : " << host::printable(phrase) << std::endl;
 }
 
 void Planche::journal(const std::string& phrase) const {
-  std::cerr << "bureau-widgets : " << plateforme::affichable(phrase) << std::endl;
+  std::cerr << "bureau-widgets : " << host::printable(phrase) << std::endl;
 }
 
 }  // namespace bureau

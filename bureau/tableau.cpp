@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 
 namespace bureau {
 
@@ -16,9 +16,9 @@ Instance lireInstance(std::string_view texte, const std::vector<Offre>& catalogu
   if (offre == catalogue.end()) {
     std::string connus;
     for (const auto& o : catalogue)
-      connus += (connus.empty() ? "" : ", ") + plateforme::affichable(o.kind);
-    throw Refus{"Widget inconnu : « " + plateforme::affichable(std::string(kind)) + " » (" +
-                connus + ")."};
+      connus += (connus.empty() ? "" : ", ") + host::printable(o.kind);
+    throw Refus{"Widget inconnu : « " + host::printable(std::string(kind)) + " » (" + connus +
+                ")."};
   }
   Instance instance{offre->kind, familleParDefaut(*offre), std::nullopt, std::nullopt};
   if (deuxPoints == std::string_view::npos) return instance;
@@ -29,14 +29,14 @@ Instance lireInstance(std::string_view texte, const std::vector<Offre>& catalogu
   if (!famille) throw Refus{plateforme::tailleInconnue(nom)};
   if (std::find(offre->familles.begin(), offre->familles.end(), *famille) ==
       offre->familles.end()) {
-    throw Refus{"Le widget « " + plateforme::affichable(offre->nom) +
-                " » n’existe pas dans la taille " + std::string(nom) + "."};
+    throw Refus{"Le widget « " + host::printable(offre->nom) + " » n’existe pas dans la taille " +
+                std::string(nom) + "."};
   }
   instance.famille = *famille;
   if (fin != std::string_view::npos) {
     instance.choix = std::string(reste.substr(fin + 1));
-    if (!plateforme::utf8Valide(*instance.choix)) {
-      throw Refus{"Le choix « " + plateforme::affichable(*instance.choix) +
+    if (!host::validUtf8(*instance.choix)) {
+      throw Refus{"Le choix « " + host::printable(*instance.choix) +
                   " » n’est pas du texte UTF-8 valide."};
     }
   }
@@ -57,13 +57,13 @@ std::vector<std::string> retenirOfferts(std::vector<Instance>& instances,
     const auto offre = std::find_if(catalogue.begin(), catalogue.end(),
                                     [&](const Offre& o) { return o.kind == instance.kind; });
     if (offre == catalogue.end()) {
-      phrases.push_back("Le widget « " + plateforme::affichable(instance.kind) +
+      phrases.push_back("Le widget « " + host::printable(instance.kind) +
                         " » n’est plus offert : il est retiré du bureau.");
       return true;
     }
     if (std::find(offre->familles.begin(), offre->familles.end(), instance.famille) ==
         offre->familles.end()) {
-      phrases.push_back("Le widget « " + plateforme::affichable(offre->nom) +
+      phrases.push_back("Le widget « " + host::printable(offre->nom) +
                         " » n’existe plus dans la taille " +
                         std::string(nomFamille(instance.famille)) + " : il est retiré du bureau.");
       return true;

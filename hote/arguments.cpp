@@ -2,15 +2,13 @@
 
 #include <charconv>
 
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 
 namespace hote {
 
-using plateforme::affichable;
-
 const std::string& texte(const std::string& valeur) {
-  if (!plateforme::utf8Valide(valeur)) {
-    throw Echec{"L’argument « " + affichable(valeur) + " » n’est pas du texte UTF-8 valide."};
+  if (!host::validUtf8(valeur)) {
+    throw Echec{"L’argument « " + host::printable(valeur) + " » n’est pas du texte UTF-8 valide."};
   }
   return valeur;
 }
@@ -19,7 +17,7 @@ int entier(const std::string& valeur, const char* option) {
   int nombre = 0;
   const auto [fin, erreur] = std::from_chars(valeur.data(), valeur.data() + valeur.size(), nombre);
   if (erreur != std::errc{} || fin != valeur.data() + valeur.size() || nombre < 0) {
-    throw Echec{"La valeur « " + affichable(valeur) + " » de " + option +
+    throw Echec{"La valeur « " + host::printable(valeur) + " » de " + option +
                 " n’est pas un nombre entier positif ou nul."};
   }
   return nombre;

@@ -11,19 +11,18 @@
 #include <optional>
 #include <random>
 
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 #include "plateforme/ecriture.hpp"
 
 namespace hote {
 namespace {
 
-using plateforme::affichable;
 using plateforme::ecrireDans;
 
 namespace fs = std::filesystem;
 
 std::string cite(const fs::path& chemin) {
-  return "« " + affichable(chemin.string()) + " »";
+  return "« " + host::printable(chemin.string()) + " »";
 }
 
 // What `nom` of the open folder is, never through a link: nothing when it cannot be examined.

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "host/element_json.hpp"
+#include "host/printable.hpp"
 #include "host/tree_search.hpp"
 #include "host/wire_names.hpp"
 #include "hote/chantier.hpp"
 #include "hote/noms.hpp"
-#include "plateforme/affichage.hpp"
 #include "plateforme/client.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/xml_text.hpp"

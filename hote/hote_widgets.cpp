@@ -12,13 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "host/element_reader.hpp"
+#include "host/printable.hpp"
 #include "host/tree_search.hpp"
 #include "hote/arguments.hpp"
 #include "hote/galerie.hpp"
 #include "hote/verification.hpp"
 #include "hote/vues.hpp"
 #include "model/lecture.hpp"
-#include "plateforme/affichage.hpp"
 #include "plateforme/client.hpp"
 #include "plateforme/ligne_de_commande.hpp"
 #include "plateforme/session.hpp"
@@ -29,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-using plateforme::affichable;
 using plateforme::formeInattendue;
 using plateforme::Requete;
 using plateforme::Session;
@@ -50,14 +49,15 @@ Valeur exige(std::optional<Valeur> lu) {
 }
 
 void imprimer(const Json& reponse) {
-  std::cout << plateforme::jsonAffichable(
+  std::cout << host::printableJson(
                    reponse.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
             << "\n";
 }
 
 // One widget's timeline, entry by entry, in plain French.
 void montrerWidget(Session& session, const plateforme::Offre& offre) {
-  std::cout << "« " << affichable(offre.nom) << " » — " << affichable(offre.description) << "\n";
+  std::cout << "« " << host::printable(offre.nom) << " » — " << host::printable(offre.description)
+            << "\n";
   auto requete = Requete::vue(offre.kind);
   std::optional<std::string> choix;
   if (offre.intention) {
@@ -66,7 +66,7 @@ void montrerWidget(Session& session, const plateforme::Offre& offre) {
     if (!proposes.defaut) {
       std::cout << "  aucun choix possible dans le catalogue\n";
     } else {
-      std::cout << "  choix par défaut : " << affichable(proposes.defaut->titre) << "\n";
+      std::cout << "  choix par défaut : " << host::printable(proposes.defaut->titre) << "\n";
       choix = proposes.defaut->id;
       requete.choisi(choix);
     }
@@ -85,7 +85,7 @@ void montrerWidget(Session& session, const plateforme::Offre& offre) {
       if (texte.empty()) continue;
       ligne += (ligne.empty() ? "" : " · ") + texte;
     }
-    std::cout << "  dès " << plateforme::heureLocale(vue.date) << " : " << affichable(ligne)
+    std::cout << "  dès " << plateforme::heureLocale(vue.date) << " : " << host::printable(ligne)
               << "\n";
   }
   std::cout << "  l’hôte redemandera à "
@@ -115,7 +115,7 @@ int galerie(const CLI::App& sous, const Arguments& a, Session& session) {
   if (sous.get_option("--html")->count() > 0) {
     const toolkit::Renderer peintre;
     const auto images = ecrireGalerie(session, peintre, a.html);
-    std::cout << "Galerie écrite : " << affichable((fs::path(a.html) / "index.html").string())
+    std::cout << "Galerie écrite : " << host::printable((fs::path(a.html) / "index.html").string())
               << " (" << images << " images).\n";
     return 0;
   }
@@ -151,7 +151,7 @@ void optionsRequete(CLI::App& sous, Arguments& a) {
 int requete(const CLI::App& sous, const Arguments& a, Session& session) {
   const auto source = plateforme::sourceNommee(texte(a.requete));
   if (!source) {
-    throw Echec{"Requête inconnue : « " + affichable(a.requete) +
+    throw Echec{"Requête inconnue : « " + host::printable(a.requete) +
                 " » (placeholder, snapshot ou timeline)."};
   }
   auto message = Requete::entrees(*source, texte(a.kind)).apercu(a.apercu);
@@ -273,13 +273,13 @@ const Commande* lire(CLI::App& app, int argc, char** argv, int& code) {
     return nullptr;
   } catch (const CLI::ArgumentMismatch& erreur) {
     const std::string quoi = erreur.what();
-    throw Echec{"L’option « " + affichable(quoi.substr(0, quoi.find(':'))) +
+    throw Echec{"L’option « " + host::printable(quoi.substr(0, quoi.find(':'))) +
                 " » attend une valeur ; voyez hote-widgets --help."};
   } catch (const CLI::ParseError&) {
     throw Echec{"La ligne de commande est invalide ; voyez hote-widgets --help."};
   }
   if (const auto restes = app.remaining(true); !restes.empty()) {
-    throw Echec{"Argument inattendu : « " + affichable(restes.front()) +
+    throw Echec{"Argument inattendu : « " + host::printable(restes.front()) +
                 " » ; voyez hote-widgets --help."};
   }
   const Commande* choisie = nullptr;

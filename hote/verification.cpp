@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "host/instant.hpp"
+#include "host/printable.hpp"
 #include "model/date.hpp"
 #include "model/heure.hpp"
 #include "model/lecture.hpp"
-#include "plateforme/affichage.hpp"
 #include "timeline/fraicheur.hpp"
 
 namespace hote {
@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-using plateforme::affichable;
 
 // What a problem is called for programs (`verifier --json`), and what it means, in French.
 struct Explication {
@@ -71,16 +70,17 @@ bool verifier(const fs::path& fichier, bool enJson) {
   if (const auto* refus = std::get_if<crm::Refus>(&lu)) {
     const auto [code, phrase] = explication(refus->probleme);
     if (enJson) {
-      std::cout << plateforme::jsonAffichable(Json{
+      std::cout << host::printableJson(Json{
                        {"valide", false},
                        {"fichier", fichier.string()},
                        {"probleme", code},
                        {"chemin", refus->chemin},
-                       {"explication", phrase}}.dump(2, ' ', false, Json::error_handler_t::replace))
+                       {"explication",
+                        phrase}}.dump(2, ' ', false, Json::error_handler_t::replace))
                 << "\n";
       return false;
     }
-    std::cout << "Instantané refusé (" << affichable(fichier.string()) << ") : " << phrase
+    std::cout << "Instantané refusé (" << host::printable(fichier.string()) << ") : " << phrase
               << (refus->chemin.empty() ? "" : " en " + refus->chemin) << ".\n";
     return false;
   }
@@ -95,7 +95,7 @@ bool verifier(const fs::path& fichier, bool enJson) {
   const auto releve = crm::lireDate(instantane.misAJourLe);
   const bool horsLigne = crm::horsLigne(releve, host::now());
   if (enJson) {
-    std::cout << plateforme::jsonAffichable(Json{
+    std::cout << host::printableJson(Json{
                      {"valide", true},
                      {"fichier", fichier.string()},
                      {"espaces", espaces},

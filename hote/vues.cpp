@@ -8,20 +8,19 @@
 #include <optional>
 #include <sstream>
 
+#include "host/printable.hpp"
 #include "host/tree_search.hpp"
 #include "hote/noms.hpp"
-#include "plateforme/affichage.hpp"
 #include "plateforme/client.hpp"
 #include "plateforme/ecriture.hpp"
-#include "toolkit/renderer.hpp"
 #include "toolkit/laid_out_json.hpp"
+#include "toolkit/renderer.hpp"
 
 namespace hote {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-using plateforme::affichable;
 
 host::WidgetFamily familleHote(const std::string& famille) {
   const auto lue = plateforme::familleNommee(famille);
@@ -33,20 +32,20 @@ const Apparence& apparenceHote(const std::string& apparence) {
   for (const auto& a : apparences) {
     if (a.nom == apparence) return a;
   }
-  throw Echec{"Apparence inconnue : « " + affichable(apparence) + " » (clair ou sombre)."};
+  throw Echec{"Apparence inconnue : « " + host::printable(apparence) + " » (clair ou sombre)."};
 }
 
 const Rendu& renduHote(const std::string& rendu) {
   for (const auto& r : rendus) {
     if (r.nom == rendu) return r;
   }
-  throw Echec{"Rendu inconnu : « " + affichable(rendu) + " » (couleur, accentue ou vibrant)."};
+  throw Echec{"Rendu inconnu : « " + host::printable(rendu) + " » (couleur, accentue ou vibrant)."};
 }
 
 plateforme::Source requeteConnue(const std::string& requete) {
   const auto source = plateforme::sourceNommee(requete);
   if (!source) {
-    throw Echec{"Requête inconnue : « " + affichable(requete) +
+    throw Echec{"Requête inconnue : « " + host::printable(requete) +
                 " » (placeholder, snapshot ou timeline)."};
   }
   return *source;
@@ -62,7 +61,7 @@ toolkit::Point point(const std::string& valeur) {
   };
   if (virgule == std::string::npos || !nombre(std::string_view(valeur).substr(0, virgule), x) ||
       !nombre(std::string_view(valeur).substr(virgule + 1), y)) {
-    throw Echec{"Le point « " + affichable(valeur) +
+    throw Echec{"Le point « " + host::printable(valeur) +
                 " » de --a n’est pas de la forme X,Y (deux nombres, en points)."};
   }
   return {x, y};
@@ -77,12 +76,12 @@ Format formatImage(const std::string& fichier) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension == ".png") return Format::png;
   if (extension == ".svg") return Format::svg;
-  throw Echec{"Le fichier « " + affichable(fichier) + " » doit finir par .png ou .svg."};
+  throw Echec{"Le fichier « " + host::printable(fichier) + " » doit finir par .png ou .svg."};
 }
 
 int echelleImage(const std::string& valeur) {
   if (valeur == "1" || valeur == "2" || valeur == "3") return valeur[0] - '0';
-  throw Echec{"L’échelle « " + affichable(valeur) + " » n’est pas 1, 2 ou 3."};
+  throw Echec{"L’échelle « " + host::printable(valeur) + " » n’est pas 1, 2 ou 3."};
 }
 
 std::string nombreTexte(double valeur) {
@@ -126,28 +125,29 @@ Demande demande(CommandeVue commande, const Arguments& a, bool choixDonne, bool 
   }
   std::error_code erreur;
   if (!fs::is_directory(fs::absolute(a.sortie).parent_path(), erreur)) {
-    throw Echec{"Le dossier de « " + affichable(a.sortie) +
+    throw Echec{"Le dossier de « " + host::printable(a.sortie) +
                 " » n’existe pas ou ne peut pas être ouvert."};
   }
   return d;
 }
 
 void imprimer(const Json& reponse) {
-  std::cout << plateforme::jsonAffichable(
+  std::cout << host::printableJson(
                    reponse.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
             << "\n";
 }
 
-void toucher(const toolkit::Renderer& peintre, const toolkit::WidgetLayout& widget, const Demande& d,
-             const std::string& pointTexte) {
+void toucher(const toolkit::Renderer& peintre, const toolkit::WidgetLayout& widget,
+             const Demande& d, const std::string& pointTexte) {
   const toolkit::Rect cadre{0, 0, widget.size.width, widget.size.height};
   if (!cadre.contains(*d.touche)) {
-    throw Echec{"Le point « " + affichable(pointTexte) + " » est hors du widget, qui mesure " +
+    throw Echec{"Le point « " + host::printable(pointTexte) + " » est hors du widget, qui mesure " +
                 nombreTexte(widget.size.width) + " × " + nombreTexte(widget.size.height) +
                 " points."};
   }
   const auto url = peintre.urlAt(widget, d.famille, *d.touche);
-  std::cout << (url ? affichable(url->text()) : "Une touche en ce point n’ouvre rien.") << "\n";
+  std::cout << (url ? host::printable(url->text()) : "Une touche en ce point n’ouvre rien.")
+            << "\n";
 }
 
 }  // namespace

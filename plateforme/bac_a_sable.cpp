@@ -22,8 +22,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "host/printable.hpp"
 #include "model/lecture.hpp"
-#include "plateforme/affichage.hpp"
 #include "plateforme/filtre_appels.hpp"
 
 namespace plateforme {
@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string entreGuillemets(const fs::path& chemin) {
-  return "« " + affichable(chemin.string()) + " »";
+  return "« " + host::printable(chemin.string()) + " »";
 }
 
 // The system's own files a dynamically linked program needs, read-only; the top-level links of

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "host/printable.hpp"
 #include "host/wire_names.hpp"
 #include "model/date.hpp"
 #include "model/heure.hpp"
-#include "plateforme/affichage.hpp"
 
 namespace plateforme {
 
@@ -34,7 +34,7 @@ bool texte(const Json& w, const char* cle, std::size_t auPlus = texteAuPlus) {
   const auto it = w.find(cle);
   return it != w.end() && it->is_string() && !it->get_ref<const std::string&>().empty() &&
          it->get_ref<const std::string&>().size() <= auPlus &&
-         utf8Valide(it->get_ref<const std::string&>());
+         host::validUtf8(it->get_ref<const std::string&>());
 }
 
 std::optional<Offre> lireOffre(const Json& w) {
@@ -67,7 +67,7 @@ std::optional<Choix> lireUnChoix(const Json& valeur) {
     return std::nullopt;
   }
   Choix choix{id->get<std::string>(), titre->get<std::string>()};
-  if (!utf8Valide(choix.id) || !utf8Valide(choix.titre)) return std::nullopt;
+  if (!host::validUtf8(choix.id) || !host::validUtf8(choix.titre)) return std::nullopt;
   return choix;
 }
 
@@ -217,7 +217,8 @@ const char* tailleLisible(host::WidgetFamily famille) {
 }
 
 std::string tailleInconnue(std::string_view nom) {
-  return "Taille inconnue : « " + affichable(std::string(nom)) + " » (small, medium ou large).";
+  return "Taille inconnue : « " + host::printable(std::string(nom)) +
+         " » (small, medium ou large).";
 }
 
 std::optional<ChoixProposes> lireChoix(const Json& reponse) {

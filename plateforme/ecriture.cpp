@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 #include "plateforme/impossible.hpp"
 
 namespace plateforme {
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string cite(const fs::path& chemin) {
-  return "« " + affichable(chemin.string()) + " »";
+  return "« " + host::printable(chemin.string()) + " »";
 }
 
 // Writes into a fresh file of the folder `dossier`, then renames it to `nom`.

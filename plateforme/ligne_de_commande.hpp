@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 #include "plateforme/impossible.hpp"
 
 namespace plateforme {
@@ -37,7 +37,7 @@ class AideEnFrancais : public CLI::Formatter {
 // does not exist, cannot be examined or is not a folder.
 inline std::filesystem::path dossierNomme(const std::string& texte) {
   namespace fs = std::filesystem;
-  const auto nom = "« " + affichable(texte) + " »";
+  const auto nom = "« " + host::printable(texte) + " »";
   std::error_code erreur;
   const auto dossier = fs::absolute(texte, erreur);
   const auto etat = fs::status(dossier, erreur);
@@ -57,7 +57,7 @@ inline std::chrono::milliseconds delai(const std::string& valeur) {
       std::from_chars(valeur.data(), valeur.data() + valeur.size(), secondes);
   if (erreur != std::errc{} || fin != valeur.data() + valeur.size() || !(secondes > 0) ||
       secondes > 3600) {
-    throw Impossible{"La valeur « " + affichable(valeur) +
+    throw Impossible{"La valeur « " + host::printable(valeur) +
                      " » de --delai n’est pas un nombre de secondes entre 0 et 3600."};
   }
   return std::max(std::chrono::milliseconds{1},

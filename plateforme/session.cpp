@@ -14,7 +14,7 @@
 #include <fstream>
 #include <vector>
 
-#include "plateforme/affichage.hpp"
+#include "host/printable.hpp"
 
 namespace plateforme {
 namespace {
@@ -134,7 +134,7 @@ long tachesDe(uid_t uid) {
 
 std::string detail(std::string texte) {
   while (!texte.empty() && (texte.back() == '\n' || texte.back() == ' ')) texte.pop_back();
-  return texte.empty() ? "." : " : " + affichable(texte) + ".";
+  return texte.empty() ? "." : " : " + host::printable(texte) + ".";
 }
 
 }  // namespace
@@ -422,7 +422,7 @@ Json Session::demander(Json requete) {
 Json interroger(Session& session, const Json& requete) {
   auto reponse = session.demander(requete);
   if (const auto erreur = reponse.find("erreur"); erreur != reponse.end()) {
-    throw Impossible{erreur->is_string() ? affichable(erreur->get<std::string>())
+    throw Impossible{erreur->is_string() ? host::printable(erreur->get<std::string>())
                                          : "L’extension a refusé la requête."};
   }
   return reponse;
