@@ -129,16 +129,9 @@ void activer(GtkApplication* application, gpointer donnees) {
                       });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // An answer's text and the large blocks read from it are mapped apart and returned when freed:
-  // without a fixed threshold glibc raises it after the first large free, and the board would
-  // keep the largest answer's high-water mark for as long as it runs.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGCHLD, SIG_DFL);
-  Demarrage d;
+// The command line read into `d`; the exit code when the program must stop there (help, or a
+// line it cannot take, said in French).
+std::optional<int> lireLigneDeCommande(int argc, char** argv, Demarrage& d) {
   CLI::App app{"Les widgets du CRM sur le bureau, tenus à jour par leurs chronologies.",
                "bureau-widgets"};
   app.formatter(std::make_shared<plateforme::AideEnFrancais>());
@@ -168,6 +161,20 @@ int main(int argc, char** argv) {
     std::cerr << "bureau-widgets : " << impossible.phrase << "\n";
     return 1;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // An answer's text and the large blocks read from it are mapped apart and returned when freed:
+  // without a fixed threshold glibc raises it after the first large free, and the board would
+  // keep the largest answer's high-water mark for as long as it runs.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGCHLD, SIG_DFL);
+  Demarrage d;
+  if (const auto fin = lireLigneDeCommande(argc, argv, d)) return *fin;
 
   std::error_code erreur;
   d.tableau = bureau::cheminTableau(std::getenv("XDG_CONFIG_HOME"), g_get_home_dir());
