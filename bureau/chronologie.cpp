@@ -15,7 +15,7 @@ ChronologieLue refus(std::string phrase) {
   return {std::nullopt, std::move(phrase)};
 }
 
-Vue lireVue(const Json& arbre) {
+Vue lireArbre(const Json& arbre) {
   auto lu = host::readElement(arbre);
   if (!lu.element) return {std::nullopt, std::move(lu.error)};
   return {std::move(lu.element), {}};
@@ -88,7 +88,7 @@ ChronologieLue lireChronologie(Json reponse, const Budget& budget, std::size_t g
     if (!gardees[i]) (*entrees)[i] = nullptr;
   }
   const auto lire = [](Json& vue) {
-    auto lu = lireVue(vue);
+    auto lu = lireArbre(vue);
     vue = nullptr;
     return lu;
   };

@@ -14,7 +14,11 @@ namespace bureau {
 
 struct Galerie::Apercu {
   Apercu(Galerie& g, std::size_t n, std::size_t o, host::WidgetFamily f)
-      : galerie(&g), numero(n), offre(o), famille(f), zone(g.peintre_, g.budget_, f) {}
+      : galerie(&g),
+        numero(n),
+        offre(o),
+        famille(f),
+        zone(g.peintre_, g.budget_, f, ZoneVue::Touches::ignorees) {}
 
   Galerie* galerie;
   std::size_t numero;  // among the previews: its requests are known by it
@@ -166,6 +170,8 @@ void Galerie::redessiner() {
 // draw, or the budget cannot pay the drawing of, goes blank and lets its entry go.
 void Galerie::montrer(Apercu& a) {
   const auto apparence = actions_.apparence();
+  // What it showed is let go first: the budget pays for one drawing of each preview at a time.
+  a.zone.effacer();
   try {
     a.zone.montrer(a.entree->vue(apparence), apparence);
   } catch (const plateforme::Impossible& impossible) {

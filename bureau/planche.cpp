@@ -25,11 +25,15 @@ namespace bureau {
 
 namespace {
 
-// A file of the window's, compiled into the program: never missing.
+// A file of the window's, compiled into the program: missing only from a broken build, which
+// stops there rather than draw a window of null widgets.
 GBytes* ressource(const char* nom) {
-  return g_resource_lookup_data(ressources_bureau_get_resource(),
-                                (std::string("/bureau/") + nom).c_str(),
-                                G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GError* erreur = nullptr;
+  GBytes* octets = g_resource_lookup_data(ressources_bureau_get_resource(),
+                                          (std::string("/bureau/") + nom).c_str(),
+                                          G_RESOURCE_LOOKUP_FLAGS_NONE, &erreur);
+  if (!octets) g_error("%s", erreur->message);
+  return octets;
 }
 
 gboolean minuteurSonne(int, GIOCondition, gpointer planche) {
@@ -140,8 +144,11 @@ void Planche::construireFenetre(GtkApplication* application) {
 
   GtkBuilder* plan = gtk_builder_new();
   GBytes* ui = ressource("planche.ui");
-  gtk_builder_add_from_string(plan, static_cast<const char*>(g_bytes_get_data(ui, nullptr)),
-                              static_cast<gssize>(g_bytes_get_size(ui)), nullptr);
+  GError* erreur = nullptr;
+  if (!gtk_builder_add_from_string(plan, static_cast<const char*>(g_bytes_get_data(ui, nullptr)),
+                                   static_cast<gssize>(g_bytes_get_size(ui)), &erreur)) {
+    g_error("%s", erreur->message);
+  }
   g_bytes_unref(ui);
   const auto objet = [&](const char* nom) { return GTK_WIDGET(gtk_builder_get_object(plan, nom)); };
   fenetre_ = objet("fenetre");
@@ -239,6 +246,12 @@ Planche::~Planche() {
 }
 
 void Planche::fermer() {
+  // The window may outlive the board for a moment: its actions must not reach it then.
+  if (fenetre_) {
+    for (const auto& action : actionsFenetre) {
+      g_action_map_remove_action(G_ACTION_MAP(fenetre_), action.name);
+    }
+  }
   for (auto* source : {&sourceMinuteur_, &sourceService_, &attenteFichier_}) {
     if (*source != 0) g_source_remove(std::exchange(*source, 0));
   }

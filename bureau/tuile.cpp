@@ -45,7 +45,7 @@ Tuile::Tuile(Planche& p, std::uint64_t n, Instance i, const Offre& o,
       numero(n),
       instance(std::move(i)),
       offre(&o),
-      zone(peintre, std::move(budget), instance.famille) {
+      zone(peintre, std::move(budget), instance.famille, ZoneVue::Touches::repondues) {
   GtkWidget* aire = zone.widget();
   gtk_widget_set_halign(aire, GTK_ALIGN_START);
   gtk_widget_set_valign(aire, GTK_ALIGN_START);

@@ -8,8 +8,9 @@
 
 namespace bureau {
 
-ZoneVue::ZoneVue(const toolkit::Renderer& peintre, Budget budget, host::WidgetFamily famille)
-    : peintre_(peintre), budget_(std::move(budget)), famille_(famille) {
+ZoneVue::ZoneVue(const toolkit::Renderer& peintre, Budget budget, host::WidgetFamily famille,
+                 Touches touches)
+    : peintre_(peintre), budget_(std::move(budget)), famille_(famille), touches_(touches) {
   const auto taille = toolkit::WidgetMetrics().size(famille_);
   // Held until the zone goes, so that it can still let go of the area once the window is gone.
   zone_ = GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()));
@@ -31,17 +32,19 @@ ZoneVue::~ZoneVue() {
 
 std::string ZoneVue::montrer(const Vue& vue, host::ColorScheme apparence) {
   if (!vue.arbre) throw plateforme::Impossible{vue.refus};
-  const auto [disposition, commandes] = [&] {
-    try {
-      auto disposee = peintre_.layout(*vue.arbre, famille_);
-      auto dessin = peintre_.commands(
-          disposee, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
-      return std::pair{std::move(disposee), std::move(dessin)};
-    } catch (const toolkit::RenderFailure& echec) {
-      throw plateforme::Impossible{echec.sentence};
-    }
-  }();
-  auto reserve = budget_.prendre(octetsPossedes(disposition) + octetsPossedes(commandes));
+  std::optional<toolkit::WidgetLayout> disposition;
+  toolkit::Commands commandes;
+  try {
+    disposition = peintre_.layout(*vue.arbre, famille_);
+    commandes = peintre_.commands(
+        *disposition, toolkit::DrawOptions{apparence, host::WidgetRenderingMode::fullColor});
+  } catch (const toolkit::RenderFailure& echec) {
+    throw plateforme::Impossible{echec.sentence};
+  }
+  // An area nobody taps needs only its commands once they are built.
+  if (touches_ == Touches::ignorees) disposition.reset();
+  auto reserve =
+      budget_.prendre((disposition ? octetsPossedes(*disposition) : 0) + octetsPossedes(commandes));
   if (!reserve) throw plateforme::Impossible{budget_.refus()};
   const auto dit = host::saidOnOneLine(*vue.arbre);
   disposition_ = std::move(disposition);

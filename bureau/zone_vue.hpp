@@ -12,9 +12,9 @@
 #include "bureau/memoire.hpp"
 #include "host/environment.hpp"
 #include "host/url.hpp"
-#include "toolkit/renderer.hpp"
 #include "toolkit/commands.hpp"
 #include "toolkit/laid_out.hpp"
+#include "toolkit/renderer.hpp"
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -22,7 +22,10 @@ namespace bureau {
 
 class ZoneVue {
  public:
-  ZoneVue(const toolkit::Renderer& peintre, Budget budget, host::WidgetFamily famille);
+  // Whether a tap on the area asks for the link under it: only then is the layout kept.
+  enum class Touches { repondues, ignorees };
+  ZoneVue(const toolkit::Renderer& peintre, Budget budget, host::WidgetFamily famille,
+          Touches touches);
   ~ZoneVue();
   ZoneVue(const ZoneVue&) = delete;
   ZoneVue& operator=(const ZoneVue&) = delete;
@@ -45,6 +48,7 @@ class ZoneVue {
   const toolkit::Renderer& peintre_;
   Budget budget_;
   host::WidgetFamily famille_;
+  Touches touches_;
   GtkWidget* zone_ = nullptr;
   std::optional<toolkit::WidgetLayout> disposition_;
   toolkit::Commands commandes_;
