@@ -224,6 +224,9 @@ void declarer(CLI::App& app, Arguments& a) {
   app.set_help_flag("-h,--help", "affiche cette aide");
   app.allow_extras();
   app.fallthrough();
+  // One command a line: once one is read, another command's name is an unexpected argument
+  // rather than a second command whose options would be checked, or run, in its place.
+  app.require_subcommand(0, 1);
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option(
       "--dossier", a.dossier,
@@ -257,23 +260,19 @@ const Commande* lire(CLI::App& app, int argc, char** argv, int& code) {
     throw Echec{"Argument inattendu : « " + host::printable(restes.front()) +
                 " » ; voyez hote-widgets --help."};
   }
-  const Commande* choisie = nullptr;
   for (const auto& commande : commandes) {
     const auto* sous = app.get_subcommand(commande.nom);
     if (!sous->parsed()) continue;
-    if (!choisie) choisie = &commande;
     for (const auto& [option, quoi] : commande.requis) {
       if (option && sous->get_option(option)->count() == 0) {
         throw Echec{"Il manque " + std::string(quoi) + " ; voyez hote-widgets --help."};
       }
     }
+    return &commande;
   }
-  if (!choisie) {
-    throw Echec{
-        "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, rendre, montrer "
-        "ou verifier ; voyez hote-widgets --help."};
-  }
-  return choisie;
+  throw Echec{
+      "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, rendre, montrer "
+      "ou verifier ; voyez hote-widgets --help."};
 }
 
 // What the command line asked for, checked.
