@@ -13,6 +13,15 @@ const std::string& texte(const std::string& valeur) {
   return valeur;
 }
 
+plateforme::Source requeteConnue(const std::string& requete) {
+  const auto source = plateforme::sourceNommee(requete);
+  if (!source) {
+    throw Echec{"Requête inconnue : « " + host::printable(requete) +
+                " » (placeholder, snapshot ou timeline)."};
+  }
+  return *source;
+}
+
 int entier(const std::string& valeur, const char* option) {
   int nombre = 0;
   const auto [fin, erreur] = std::from_chars(valeur.data(), valeur.data() + valeur.size(), nombre);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "plateforme/client.hpp"
+
 namespace hote {
 
 // A failure to report: its sentence, already in French.
@@ -25,6 +27,9 @@ struct Arguments {
 
 // Texts that go into a request must be UTF-8; paths need not be. `Echec` otherwise.
 const std::string& texte(const std::string& valeur);
+
+// The entries a request asks for, by their name on the command line; `Echec` for another name.
+plateforme::Source requeteConnue(const std::string& requete);
 
 // A whole number, zero or more, given to `option`; `Echec` otherwise.
 int entier(const std::string& valeur, const char* option);

@@ -10,6 +10,7 @@
 #include "host/wire_names.hpp"
 #include "hote/chantier.hpp"
 #include "hote/noms.hpp"
+#include "hote/reponses.hpp"
 #include "plateforme/client.hpp"
 #include "toolkit/cairo_backend.hpp"
 #include "toolkit/xml_text.hpp"
@@ -124,13 +125,6 @@ struct Sujet {
   std::size_t entrees;
 };
 
-// What an answer must be, else the extension is not telling a bundle's truth.
-template <class Valeur>
-Valeur exige(std::optional<Valeur> lu) {
-  if (!lu) throw Impossible{plateforme::formeInattendue};
-  return std::move(*lu);
-}
-
 // The gallery being written: its pictures, and those kept for the contact sheet.
 class Ecriture {
  public:
@@ -164,21 +158,10 @@ Sujet Ecriture::sujet(std::size_t numero, plateforme::Offre offre) {
   if (offre.familles.size() > std::size(host::wire::families)) {
     throw Impossible{plateforme::formeInattendue};
   }
-  std::optional<std::string> choix;
-  if (offre.intention) {
-    const auto proposes = exige(
-        plateforme::lireChoix(plateforme::interroger(session_, Requete::choix(offre.kind).json())));
-    if (proposes.defaut) choix = proposes.defaut->id;
-  }
-  const auto chronologie = plateforme::lireEntreesDatees(
-      plateforme::interroger(
-          session_,
-          Requete::entrees(plateforme::Source::timeline, offre.kind).choisi(choix).json()),
-      false);
-  if (!chronologie.chronologie) throw Impossible{plateforme::formeInattendue};
+  auto chronologie = chronologieDe(session_, offre);
   const auto principale = plateforme::familleParDefaut(offre);
-  return {numero, std::move(offre), std::move(choix), principale,
-          chronologie.chronologie->entrees.size()};
+  return {numero, std::move(offre), std::move(chronologie.choix), principale,
+          chronologie.datee.entrees.size()};
 }
 
 plateforme::VueRecue Ecriture::demanderVue(const Sujet& sujet, WidgetFamily famille,

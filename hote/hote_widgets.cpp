@@ -16,6 +16,7 @@
 #include "host/tree_search.hpp"
 #include "hote/arguments.hpp"
 #include "hote/galerie.hpp"
+#include "hote/reponses.hpp"
 #include "hote/verification.hpp"
 #include "hote/vues.hpp"
 #include "model/lecture.hpp"
@@ -41,43 +42,22 @@ std::vector<std::string> textes(const Json& vue) {
   return host::texts(*lu.element);
 }
 
-// What an answer must be, else the extension is not telling a bundle's truth.
-template <class Valeur>
-Valeur exige(std::optional<Valeur> lu) {
-  if (!lu) throw plateforme::Impossible{formeInattendue};
-  return std::move(*lu);
-}
-
-void imprimer(const Json& reponse) {
-  std::cout << host::printableJson(
-                   reponse.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
-            << "\n";
-}
-
 // One widget's timeline, entry by entry, in plain French.
 void montrerWidget(Session& session, const plateforme::Offre& offre) {
   std::cout << "« " << host::printable(offre.nom) << " » — " << host::printable(offre.description)
             << "\n";
+  const auto chronologie =
+      chronologieDe(session, offre, [](const std::optional<plateforme::Choix>& defaut) {
+        if (!defaut) {
+          std::cout << "  aucun choix possible dans le catalogue\n";
+        } else {
+          std::cout << "  choix par défaut : " << host::printable(defaut->titre) << "\n";
+        }
+      });
   auto requete = Requete::vue(offre.kind);
-  std::optional<std::string> choix;
-  if (offre.intention) {
-    const auto proposes = exige(
-        plateforme::lireChoix(plateforme::interroger(session, Requete::choix(offre.kind).json())));
-    if (!proposes.defaut) {
-      std::cout << "  aucun choix possible dans le catalogue\n";
-    } else {
-      std::cout << "  choix par défaut : " << host::printable(proposes.defaut->titre) << "\n";
-      choix = proposes.defaut->id;
-      requete.choisi(choix);
-    }
-  }
+  if (chronologie.choix) requete.choisi(chronologie.choix);
   requete.famille(plateforme::familleParDefaut(offre));
-  const auto chronologie = plateforme::lireEntreesDatees(
-      plateforme::interroger(
-          session, Requete::entrees(plateforme::Source::timeline, offre.kind).choisi(choix).json()),
-      false);
-  if (!chronologie.chronologie) throw plateforme::Impossible{formeInattendue};
-  for (std::size_t i = 0; i < chronologie.chronologie->entrees.size(); ++i) {
+  for (std::size_t i = 0; i < chronologie.datee.entrees.size(); ++i) {
     requete.entree(i);
     const auto vue = exige(plateforme::lireVue(plateforme::interroger(session, requete.json())));
     std::string ligne;
@@ -88,8 +68,8 @@ void montrerWidget(Session& session, const plateforme::Offre& offre) {
     std::cout << "  dès " << plateforme::heureLocale(vue.date) << " : " << host::printable(ligne)
               << "\n";
   }
-  std::cout << "  l’hôte redemandera à "
-            << plateforme::heureLocale(chronologie.chronologie->rechargement) << "\n\n";
+  std::cout << "  l’hôte redemandera à " << plateforme::heureLocale(chronologie.datee.rechargement)
+            << "\n\n";
 }
 
 // A command: its name and help, its options, the options it cannot do without, and what it does.
@@ -149,12 +129,7 @@ void optionsRequete(CLI::App& sous, Arguments& a) {
 }
 
 int requete(const CLI::App& sous, const Arguments& a, Session& session) {
-  const auto source = plateforme::sourceNommee(texte(a.requete));
-  if (!source) {
-    throw Echec{"Requête inconnue : « " + host::printable(a.requete) +
-                " » (placeholder, snapshot ou timeline)."};
-  }
-  auto message = Requete::entrees(*source, texte(a.kind)).apercu(a.apercu);
+  auto message = Requete::entrees(requeteConnue(texte(a.requete)), texte(a.kind)).apercu(a.apercu);
   if (sous.get_option("--choix")->count() > 0) message.choisi(texte(a.choix));
   imprimer(plateforme::interroger(session, message.json()));
   return 0;
@@ -249,6 +224,9 @@ void declarer(CLI::App& app, Arguments& a) {
   app.set_help_flag("-h,--help", "affiche cette aide");
   app.allow_extras();
   app.fallthrough();
+  // One command a line: once one is read, another command's name is an unexpected argument
+  // rather than a second command whose options would be checked, or run, in its place.
+  app.require_subcommand(0, 1);
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option(
       "--dossier", a.dossier,
@@ -282,23 +260,19 @@ const Commande* lire(CLI::App& app, int argc, char** argv, int& code) {
     throw Echec{"Argument inattendu : « " + host::printable(restes.front()) +
                 " » ; voyez hote-widgets --help."};
   }
-  const Commande* choisie = nullptr;
   for (const auto& commande : commandes) {
     const auto* sous = app.get_subcommand(commande.nom);
     if (!sous->parsed()) continue;
-    if (!choisie) choisie = &commande;
     for (const auto& [option, quoi] : commande.requis) {
       if (option && sous->get_option(option)->count() == 0) {
         throw Echec{"Il manque " + std::string(quoi) + " ; voyez hote-widgets --help."};
       }
     }
+    return &commande;
   }
-  if (!choisie) {
-    throw Echec{
-        "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, rendre, montrer "
-        "ou verifier ; voyez hote-widgets --help."};
-  }
-  return choisie;
+  throw Echec{
+      "Donnez une commande : galerie, choix, requete, vue, disposer, toucher, rendre, montrer "
+      "ou verifier ; voyez hote-widgets --help."};
 }
 
 // What the command line asked for, checked.

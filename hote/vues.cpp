@@ -11,6 +11,7 @@
 #include "host/printable.hpp"
 #include "host/tree_search.hpp"
 #include "hote/noms.hpp"
+#include "hote/reponses.hpp"
 #include "plateforme/client.hpp"
 #include "plateforme/ecriture.hpp"
 #include "toolkit/laid_out_json.hpp"
@@ -40,15 +41,6 @@ const Rendu& renduHote(const std::string& rendu) {
     if (r.nom == rendu) return r;
   }
   throw Echec{"Rendu inconnu : « " + host::printable(rendu) + " » (couleur, accentue ou vibrant)."};
-}
-
-plateforme::Source requeteConnue(const std::string& requete) {
-  const auto source = plateforme::sourceNommee(requete);
-  if (!source) {
-    throw Echec{"Requête inconnue : « " + host::printable(requete) +
-                " » (placeholder, snapshot ou timeline)."};
-  }
-  return *source;
 }
 
 // "X,Y": a point in widget points, two finite numbers.
@@ -129,12 +121,6 @@ Demande demande(CommandeVue commande, const Arguments& a, bool choixDonne, bool 
                 " » n’existe pas ou ne peut pas être ouvert."};
   }
   return d;
-}
-
-void imprimer(const Json& reponse) {
-  std::cout << host::printableJson(
-                   reponse.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
-            << "\n";
 }
 
 void toucher(const toolkit::Renderer& peintre, const toolkit::WidgetLayout& widget,

@@ -27,6 +27,7 @@
 #include "host/instant.hpp"
 #include "hote/chantier.hpp"
 #include "plateforme/bac_a_sable.hpp"
+#include "tests/integration/hote.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 #include "toolkit/cairo_backend.hpp"
 
@@ -35,8 +36,6 @@ namespace galerie_test {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using namespace std::chrono;
-
-inline const fs::path binaires = WCRM_BINAIRES;
 
 inline std::string lire(const fs::path& fichier) {
   std::ifstream entree(fichier, std::ios::binary);
@@ -137,10 +136,7 @@ class Galerie : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(partage_);
-    std::ifstream exemple(WCRM_EXEMPLE);
-    auto instantane = Json::parse(exemple);
-    instantane["misAJourLe"] = host::formatInternetDateTime(host::now() - 10min);
-    std::ofstream(partage_ / "donnees.json") << instantane.dump();
+    hote_test::ecrireExemple(partage_);
   }
 
   // The example with hostile texts in a space's name, an alert and a programme line.
@@ -153,13 +149,8 @@ class Galerie : public testing::Test {
     std::ofstream(partage_ / "donnees.json", std::ios::trunc) << instantane.dump();
   }
 
-  plateforme::Resultat hote(std::vector<std::string> arguments) {
-    std::vector<std::string> commande{(binaires / "hote-widgets").string(), "--dossier",
-                                      partage_.string()};
-    commande.insert(commande.end(), arguments.begin(), arguments.end());
-    auto resultat = plateforme::executer(commande, "");
-    EXPECT_TRUE(resultat.has_value());
-    return resultat.value_or(plateforme::Resultat{});
+  plateforme::Resultat hote(const std::vector<std::string>& arguments) {
+    return hote_test::lancerHote(partage_, arguments);
   }
 
   crm::test::DossierTemporaire temporaire_;

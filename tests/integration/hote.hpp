@@ -31,24 +31,34 @@ inline fs::path depuisEnvironnement(const char* variable, const char* defaut) {
 inline const fs::path binaires = depuisEnvironnement("WCRM_BINAIRES", WCRM_BINAIRES);
 inline const fs::path exempleDeDonnees = depuisEnvironnement("WCRM_EXEMPLE", WCRM_EXEMPLE);
 
+// The repository's example written into `dossier`, read 10 minutes ago.
+inline void ecrireExemple(const fs::path& dossier) {
+  std::ifstream exemple(exempleDeDonnees);
+  auto instantane = Json::parse(exemple);
+  instantane["misAJourLe"] = host::formatInternetDateTime(host::now() - 10min);
+  std::ofstream(dossier / "donnees.json") << instantane.dump();
+}
+
+// `hote-widgets --dossier DOSSIER ARGUMENTS...`, run to its end.
+inline plateforme::Resultat lancerHote(const fs::path& dossier,
+                                       const std::vector<std::string>& arguments) {
+  std::vector<std::string> commande{(binaires / "hote-widgets").string(), "--dossier",
+                                    dossier.string()};
+  commande.insert(commande.end(), arguments.begin(), arguments.end());
+  auto resultat = plateforme::executer(commande, "");
+  EXPECT_TRUE(resultat.has_value());
+  return resultat.value_or(plateforme::Resultat{});
+}
+
 class Hote : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(partage_);
     fs::create_directories(vide_);
-    // The example of the repository, read 10 minutes ago.
-    std::ifstream exemple(exempleDeDonnees);
-    auto instantane = Json::parse(exemple);
-    instantane["misAJourLe"] = host::formatInternetDateTime(host::now() - 10min);
-    std::ofstream(partage_ / "donnees.json") << instantane.dump();
+    ecrireExemple(partage_);
   }
   plateforme::Resultat hote(const fs::path& dossier, std::vector<std::string> arguments) {
-    std::vector<std::string> commande{(binaires / "hote-widgets").string(), "--dossier",
-                                      dossier.string()};
-    commande.insert(commande.end(), arguments.begin(), arguments.end());
-    auto resultat = plateforme::executer(commande, "");
-    EXPECT_TRUE(resultat.has_value());
-    return resultat.value_or(plateforme::Resultat{});
+    return lancerHote(dossier, arguments);
   }
   Json json(const fs::path& dossier, std::vector<std::string> arguments) {
     const auto resultat = hote(dossier, std::move(arguments));
