@@ -140,7 +140,8 @@ struct VueRecue {
 };
 std::optional<VueRecue> lireVue(Json reponse);
 
-// A date the extension gave, as a local hour ("14:05"), or "?".
+// A date the extension gave, as a local hour ("14:05"); "?" when it gave none, and nothing for a
+// text that is not a date.
 std::string heureLocale(const std::optional<host::Instant>& date);
 std::string heureLocale(std::string_view date);
 
