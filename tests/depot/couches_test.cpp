@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,23 +29,36 @@ std::string lire(const fs::path& fichier) {
   return texte.str();
 }
 
-// The rows of the README's "Layout" table: folder → what it may include, as backquoted folders.
+// The folders a text names between backquotes, as `name/`.
+std::vector<std::string> dossiersCites(const std::string& texte) {
+  std::vector<std::string> dossiers;
+  for (auto debut = texte.find('`'); debut != std::string::npos;) {
+    const auto fin = texte.find('`', debut + 1);
+    if (fin == std::string::npos) break;
+    const auto cite = texte.substr(debut + 1, fin - debut - 1);
+    if (cite.size() > 1 && cite.back() == '/') dossiers.push_back(cite.substr(0, cite.size() - 1));
+    debut = texte.find('`', fin + 1);
+  }
+  return dossiers;
+}
+
+// The rows of the README's "Layout" table: folder → what it may include, as backquoted folders
+// in its last column.
 std::map<std::string, Rangee> tableDesCouches() {
   std::map<std::string, Rangee> table;
   std::istringstream readme(lire(racine / "README.md"));
-  const std::regex rangee(R"(^\| `([a-z_]+)/` \|.*\| ([^|]*) \|$)");
-  const std::regex dossier(R"(`([a-z_]+)/`)");
   bool dansLaTable = false;
   for (std::string ligne; std::getline(readme, ligne);) {
     if (ligne.starts_with("## ")) dansLaTable = ligne == "## Layout";
-    std::smatch m;
-    if (!dansLaTable || !std::regex_match(ligne, m, rangee)) continue;
-    auto& r = table[m[1]];
-    const std::string colonne = m[2];
+    if (!dansLaTable || !ligne.starts_with("| `") || !ligne.ends_with(" |")) continue;
+    const auto premiere = ligne.find(" |");
+    const auto derniere = ligne.rfind('|', ligne.size() - 2);
+    const auto dossier = dossiersCites(ligne.substr(0, premiere));
+    if (dossier.size() != 1 || derniere <= premiere) continue;
+    auto& r = table[dossier.front()];
+    const auto colonne = ligne.substr(derniere + 1);
     r.tout = colonne.find("everything") != std::string::npos;
-    for (std::sregex_iterator i(colonne.begin(), colonne.end(), dossier), fin; i != fin; ++i) {
-      r.dossiers.insert((*i)[1]);
-    }
+    for (auto& d : dossiersCites(colonne)) r.dossiers.insert(std::move(d));
   }
   return table;
 }
@@ -54,16 +66,18 @@ std::map<std::string, Rangee> tableDesCouches() {
 // Every folder a file of `dossier` includes with a quoted "folder/…" path.
 std::map<std::string, std::string> inclusions(const std::string& dossier) {
   std::map<std::string, std::string> vues;  // included folder → one file that does it
-  const std::regex inclusion(R"(^\s*#\s*include\s*"([a-z_]+)/)");
   for (const auto& entree : fs::recursive_directory_iterator(racine / dossier)) {
     const auto extension = entree.path().extension();
     if (extension != ".hpp" && extension != ".cpp" && extension != ".h") continue;
     std::istringstream texte(lire(entree.path()));
     for (std::string ligne; std::getline(texte, ligne);) {
-      std::smatch m;
-      if (std::regex_search(ligne, m, inclusion) && m[1] != dossier) {
-        vues.emplace(m[1], fs::relative(entree.path(), racine).string());
-      }
+      const auto debut = ligne.find_first_not_of(" \t");
+      if (debut == std::string::npos || !ligne.substr(debut).starts_with("#include \"")) continue;
+      const auto reste = ligne.substr(debut + 10);
+      const auto chemin = reste.substr(0, reste.find('"'));
+      const auto barre = chemin.find('/');
+      if (barre == std::string::npos || chemin.substr(0, barre) == dossier) continue;
+      vues.emplace(chemin.substr(0, barre), fs::relative(entree.path(), racine).string());
     }
   }
   return vues;
