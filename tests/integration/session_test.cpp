@@ -122,13 +122,11 @@ TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
       {"exec cat /dev/zero", {.ligne = 1024 * 1024}, "La réponse de l’extension dépasse 1 Mio."},
       {"read l; while :; do :; done",
        {.reponse = 20s, .processeur = 1},
-       "L’extension a dépassé son temps de processeur (1 s) : elle ne sera relancée qu’à partir "
-       "de "},
+       "L’extension a dépassé son temps de processeur (1 s) : elle ne sera relancée qu’à partir "},
       // One that ignores SIGXCPU is killed a second later, for the same bound.
       {"trap '' XCPU; read l; while :; do :; done",
        {.reponse = 20s, .processeur = 1},
-       "L’extension a dépassé son temps de processeur (1 s) : elle ne sera relancée qu’à partir "
-       "de "},
+       "L’extension a dépassé son temps de processeur (1 s) : elle ne sera relancée qu’à partir "},
       {"read l; printf '{\"id\":1,\"ok\"'; kill -KILL $$",
        {},
        "L’extension a été arrêtée par le signal 9 (SIGKILL)."},
@@ -151,7 +149,8 @@ TEST_F(SessionTest, ChaqueBorneArreteL_Extension) {
         session.demander({{"requete", "catalogue"}});
         ADD_FAILURE() << corps << " : pas de refus";
       } catch (const plateforme::Impossible& impossible) {
-        // A pause's sentence ends with the hour, which its row leaves out.
+        // A pause's sentence ends with the hour ("de 20 h 15.", or "du 18/12 à 00 h 02." past
+        // midnight), which its row leaves out.
         if (phrase.ends_with(' ')) {
           EXPECT_TRUE(impossible.phrase.starts_with(phrase)) << impossible.phrase;
         } else {
@@ -299,7 +298,7 @@ TEST_F(SessionTest, UnExcesDeProcesseurSuspendLesRedemarrages) {
   ASSERT_EQ(phrases.size(), 2u);
   EXPECT_TRUE(
       phrases[0].starts_with("L’extension a dépassé son temps de processeur (1 s) : elle ne sera "
-                             "relancée qu’à partir de "))
+                             "relancée qu’à partir "))
       << phrases[0];
   EXPECT_EQ(phrases[1], phrases[0]);
   EXPECT_EQ(session.demarrages(), 1);
