@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "bureau/planche.hpp"
+#include "bureau/quadrillage.hpp"
 #include "bureau/tuile.hpp"
 
 namespace bureau {
@@ -22,10 +23,27 @@ GdkContentProvider* prendre(GtkDragSource* source, double x, double y, gpointer 
   return contenu;
 }
 
-gboolean depose(GtkDropTarget*, const GValue* valeur, double x, double, gpointer tuile) {
+// The landing place follows the pointer once the dragged widget's number has been read.
+GdkDragAction survole(GtkDropTarget* cible, double x, double y, gpointer planche) {
+  auto* quadrillage = gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(cible));
+  const GValue* valeur = gtk_drop_target_get_value(cible);
+  if (!valeur || !G_VALUE_HOLDS_UINT64(valeur)) {
+    montrerDepot(quadrillage, std::nullopt);
+    return GDK_ACTION_MOVE;
+  }
+  const auto ou = static_cast<Planche*>(planche)->depot(g_value_get_uint64(valeur), x, y);
+  montrerDepot(quadrillage, ou ? std::optional(ou->ou) : std::nullopt);
+  return GDK_ACTION_MOVE;
+}
+
+void quitte(GtkDropTarget* cible, gpointer) {
+  montrerDepot(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(cible)), std::nullopt);
+}
+
+gboolean depose(GtkDropTarget* cible, const GValue* valeur, double x, double y, gpointer planche) {
+  montrerDepot(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(cible)), std::nullopt);
   if (!G_VALUE_HOLDS_UINT64(valeur)) return FALSE;
-  auto& t = *static_cast<Tuile*>(tuile);
-  t.planche->deposer(g_value_get_uint64(valeur), t, x >= gtk_widget_get_width(t.cadre) / 2.0);
+  static_cast<Planche*>(planche)->deposer(g_value_get_uint64(valeur), x, y);
   return TRUE;
 }
 
@@ -36,9 +54,16 @@ void rendreGlissable(Tuile& tuile) {
   gtk_drag_source_set_actions(glisser, GDK_ACTION_MOVE);
   g_signal_connect(glisser, "prepare", G_CALLBACK(prendre), &tuile);
   gtk_widget_add_controller(tuile.zone.widget(), GTK_EVENT_CONTROLLER(glisser));
+}
+
+void accueillirDepots(Planche& planche, GtkWidget* quadrillage) {
   auto* cible = gtk_drop_target_new(G_TYPE_UINT64, GDK_ACTION_MOVE);
-  g_signal_connect(cible, "drop", G_CALLBACK(depose), &tuile);
-  gtk_widget_add_controller(tuile.cadre, GTK_EVENT_CONTROLLER(cible));
+  // The value is read as the drag enters, so the landing place shows before the drop.
+  gtk_drop_target_set_preload(cible, TRUE);
+  g_signal_connect(cible, "motion", G_CALLBACK(survole), &planche);
+  g_signal_connect(cible, "leave", G_CALLBACK(quitte), nullptr);
+  g_signal_connect(cible, "drop", G_CALLBACK(depose), &planche);
+  gtk_widget_add_controller(quadrillage, GTK_EVENT_CONTROLLER(cible));
 }
 
 }  // namespace bureau

@@ -10,9 +10,11 @@
 
 #include "bureau/dialogue.hpp"
 #include "bureau/enregistrement.hpp"
+#include "bureau/glisser.hpp"
 #include "bureau/libelles.hpp"
 #include "bureau/menu_tuile.hpp"
 #include "bureau/ouverture.hpp"
+#include "bureau/quadrillage.hpp"
 #include "bureau/tuile.hpp"
 #include "host/printable.hpp"
 #include "plateforme/client.hpp"
@@ -57,30 +59,13 @@ constexpr GActionEntry actionsFenetre[] = {
     {"fermer-avis", faire<&Planche::cacherAvis>, nullptr, nullptr, nullptr, {}},
 };
 
-// The widgets' room laid out as the flow box lays them out, the same number on every row, each
-// column as wide as its widest: as many abreast as fit in `largeurMax`, at least one.
-toolkit::Size tailleInitiale(const std::vector<toolkit::Size>& tailles, double largeurMax) {
-  const auto rangees = [&](std::size_t colonnes) {
-    toolkit::Size total{0, 0};
-    for (std::size_t c = 0; c < colonnes; ++c) {
-      double large = 0;
-      for (std::size_t i = c; i < tailles.size(); i += colonnes)
-        large = std::max(large, tailles[i].width);
-      total.width += large + (c > 0 ? ecartPlanche : 0);
-    }
-    for (std::size_t debut = 0; debut < tailles.size(); debut += colonnes) {
-      double haut = 0;
-      for (std::size_t i = debut; i < std::min(tailles.size(), debut + colonnes); ++i) {
-        haut = std::max(haut, tailles[i].height);
-      }
-      total.height += haut + (debut > 0 ? ecartPlanche : 0);
-    }
-    return total;
-  };
-  for (auto colonnes = tailles.size(); colonnes > 1; --colonnes) {
-    if (const auto t = rangees(colonnes); t.width <= largeurMax) return t;
-  }
-  return rangees(1);
+// The widgets' room on the grid, for the columns of a window three mediums wide (fewer when the
+// widgets take fewer): every widget whole, none scrolled out of sight.
+toolkit::Size tailleInitiale(const std::vector<host::WidgetFamily>& familles) {
+  const Grille grille;
+  const toolkit::WidgetMetrics mesures;
+  return grille.taille(familles,
+                       grille.colonnesPour(3 * mesures.medium.width + 2 * grille.ecartColonnes));
 }
 
 // Something to do once the current GTK callback is over: a menu's action may remove the widget
@@ -142,6 +127,7 @@ void Planche::construireFenetre(GtkApplication* application) {
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(style);
 
+  declarerQuadrillage();
   GtkBuilder* plan = gtk_builder_new();
   GBytes* ui = ressource("planche.ui");
   GError* erreur = nullptr;
@@ -161,40 +147,23 @@ void Planche::construireFenetre(GtkApplication* application) {
   g_action_map_add_action_entries(G_ACTION_MAP(fenetre_), actionsFenetre,
                                   G_N_ELEMENTS(actionsFenetre), this);
 
-  gtk_flow_box_set_column_spacing(GTK_FLOW_BOX(rangs_), ecartPlanche);
-  gtk_flow_box_set_row_spacing(GTK_FLOW_BOX(rangs_), ecartPlanche);
   marges(rangs_, margePlanche);
-  // The widgets show in the board's order, whatever the order they were put in.
-  gtk_flow_box_set_sort_func(
-      GTK_FLOW_BOX(rangs_),
-      [](GtkFlowBoxChild* a, GtkFlowBoxChild* b, gpointer moi) -> int {
-        const auto& planche = *static_cast<const Planche*>(moi);
-        const auto rang = [&](GtkFlowBoxChild* c) {
-          return planche.position(
-              *static_cast<const Tuile*>(g_object_get_data(G_OBJECT(c), "tuile")));
-        };
-        const auto ra = rang(a), rb = rang(b);
-        return ra < rb ? -1 : ra > rb ? 1 : 0;
-      },
-      this, nullptr);
+  accueillirDepots(*this, rangs_);
 }
 
 void Planche::placer(std::vector<Instance> instances) {
-  const toolkit::WidgetMetrics mesures;
-  std::vector<toolkit::Size> tailles;
+  std::vector<host::WidgetFamily> familles;
   for (auto& instance : instances) {
-    tailles.push_back(mesures.size(instance.famille));
+    familles.push_back(instance.famille);
     const auto offre = std::find_if(catalogue_.begin(), catalogue_.end(),
                                     [&](const Offre& o) { return o.kind == instance.kind; });
     if (offre != catalogue_.end()) creerTuile(std::move(instance), *offre, tuiles_.size());
   }
   // An empty board opens as big as the first run's, ready for the widgets to come.
-  if (tailles.empty()) {
-    for (const auto& instance : tableauParDefaut(catalogue_)) {
-      tailles.push_back(mesures.size(instance.famille));
-    }
+  if (familles.empty()) {
+    for (const auto& instance : tableauParDefaut(catalogue_)) familles.push_back(instance.famille);
   }
-  const auto taille = tailleInitiale(tailles, 3 * mesures.medium.width + 2 * ecartPlanche);
+  const auto taille = tailleInitiale(familles);
   int barreHaute = 0;
   gtk_widget_measure(barre_, GTK_ORIENTATION_VERTICAL, -1, nullptr, &barreHaute, nullptr, nullptr);
   gtk_window_set_default_size(GTK_WINDOW(fenetre_),
@@ -221,11 +190,18 @@ Tuile& Planche::creerTuile(Instance instance, const Offre& offre, std::size_t po
       std::make_unique<Tuile>(*this, ++numeros_, std::move(instance), offre, peintre_, budget_);
   auto& t = *tuile;
   tuiles_.insert(tuiles_.begin() + static_cast<std::ptrdiff_t>(position), std::move(tuile));
-  gtk_flow_box_insert(GTK_FLOW_BOX(rangs_), t.cadre, static_cast<int>(position));
+  poserFamille(t.cadre, t.instance.famille);
+  gtk_widget_insert_after(t.cadre, rangs_, position == 0 ? nullptr : tuiles_[position - 1]->cadre);
   return t;
 }
 
 Tuile* Planche::tuile(std::uint64_t numero) {
+  const auto it = std::find_if(tuiles_.begin(), tuiles_.end(),
+                               [&](const auto& t) { return t->numero == numero; });
+  return it == tuiles_.end() ? nullptr : it->get();
+}
+
+const Tuile* Planche::tuile(std::uint64_t numero) const {
   const auto it = std::find_if(tuiles_.begin(), tuiles_.end(),
                                [&](const auto& t) { return t->numero == numero; });
   return it == tuiles_.end() ? nullptr : it->get();
@@ -288,27 +264,30 @@ void Planche::deplacer(Tuile& tuile, std::size_t vers) {
   auto garde = std::move(tuiles_[depuis]);
   tuiles_.erase(tuiles_.begin() + static_cast<std::ptrdiff_t>(depuis));
   tuiles_.insert(tuiles_.begin() + static_cast<std::ptrdiff_t>(vers), std::move(garde));
-  // Sorted again rather than taken out and put back: a widget taken out of its window loses the
-  // actions its menu finds through it.
-  gtk_flow_box_invalidate_sort(GTK_FLOW_BOX(rangs_));
+  // Moved among its siblings, never taken out: a widget taken out of its window loses the actions
+  // its menu finds through it.
+  gtk_widget_insert_after(tuile.cadre, rangs_, vers == 0 ? nullptr : tuiles_[vers - 1]->cadre);
   gtk_widget_grab_focus(tuile.cadre);
   changement();
 }
 
-void Planche::deposer(std::uint64_t numero, const Tuile& cible, bool apres) {
-  auto* deplacee = tuile(numero);
-  if (!deplacee || deplacee == &cible) return;
-  const auto depuis = position(*deplacee);
-  auto vers = position(cible) + (apres ? 1 : 0);
-  if (depuis < vers) --vers;
-  deplacer(*deplacee, vers);
+std::optional<Depot> Planche::depot(std::uint64_t numero, double x, double y) const {
+  const auto* glissee = tuile(numero);
+  if (!glissee) return std::nullopt;
+  std::vector<host::WidgetFamily> familles;
+  for (const auto& t : tuiles_) familles.push_back(t->instance.famille);
+  return bureau::depot(familles, colonnes(rangs_), position(*glissee), {x, y});
+}
+
+void Planche::deposer(std::uint64_t numero, double x, double y) {
+  if (const auto ou = depot(numero, x, y)) deplacer(*tuile(numero), ou->rang);
 }
 
 void Planche::supprimer(Tuile& tuile) {
   const auto i = position(tuile);
   tuile.editeur.reset();
   detacher(tuile);
-  gtk_flow_box_remove(GTK_FLOW_BOX(rangs_), tuile.cadre);
+  gtk_widget_unparent(tuile.cadre);
   tuiles_.erase(tuiles_.begin() + static_cast<std::ptrdiff_t>(i));
   changement();
   planifier();

@@ -1,11 +1,11 @@
 #pragma once
 
-// The board window: the user's widgets, each in its family's size, in their order, wrapped into
-// rows; each drawn by the toolkit from the entry its timeline shows now, in the desktop's
-// appearance, at the screen's scale. A click opens what the toolkit's hit test finds under it;
-// a right click offers to configure, move or remove the widget; the gallery adds widgets.
-// Timers are set at the next instant something changes (an entry's date, a reload), never
-// polled; the shared folder's changes ask every widget again.
+// The board window: the user's widgets, each in its family's size, in their order, packed on a
+// grid of as many columns as the window holds (grille.hpp); each drawn by the toolkit from the
+// entry its timeline shows now, in the desktop's appearance, at the screen's scale. A click opens
+// what the toolkit's hit test finds under it; a right click offers to configure, move or remove the
+// widget; the gallery adds widgets. Timers are set at the next instant something changes (an
+// entry's date, a reload), never polled; the shared folder's changes ask every widget again.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +22,7 @@
 #include "bureau/demandes.hpp"
 #include "bureau/editeur.hpp"
 #include "bureau/galerie.hpp"
+#include "bureau/grille.hpp"
 #include "bureau/memoire.hpp"
 #include "bureau/service.hpp"
 #include "bureau/surveillance.hpp"
@@ -36,9 +37,8 @@ namespace bureau {
 
 struct Tuile;
 
-// The board's geometry, in points: its margin, and the gap between widgets.
+// The board's margin, in points; the gaps between widgets are the grid's (grille.hpp).
 inline constexpr int margePlanche = 24;
-inline constexpr int ecartPlanche = 16;
 
 // The board's background in each appearance, behind and around the widgets, as planche.css
 // paints it.
@@ -73,7 +73,10 @@ class Planche {
   void deplacerAvant(Tuile& tuile);
   void deplacerApres(Tuile& tuile);
   void differer(Tuile& tuile, void (Planche::*quoi)(Tuile&));
-  void deposer(std::uint64_t numero, const Tuile& cible, bool apres);
+  // Where the widget numbered `numero`, dragged to (x, y) on the grid, would land; none when it
+  // is not on the board.
+  std::optional<Depot> depot(std::uint64_t numero, double x, double y) const;
+  void deposer(std::uint64_t numero, double x, double y);
   void supprimer(Tuile& tuile);
   void ouvrirGalerie();
 
@@ -85,6 +88,7 @@ class Planche {
   // `offre`: the catalogue's, which the board keeps.
   Tuile& creerTuile(Instance instance, const Offre& offre, std::size_t position);
   Tuile* tuile(std::uint64_t numero);
+  const Tuile* tuile(std::uint64_t numero) const;
   std::size_t position(const Tuile& tuile) const;
   // Adds the widget at the end, or says why it cannot.
   std::optional<std::string> ajouter(const Offre& offre, host::WidgetFamily famille);
@@ -109,7 +113,7 @@ class Planche {
   Budget budget_;
   GtkWidget* fenetre_ = nullptr;
   std::optional<Avis> avis_;
-  GtkWidget* rangs_ = nullptr;
+  GtkWidget* rangs_ = nullptr;  // the grid (quadrillage.hpp), its children in tuiles_' order
   GtkWidget* vide_ = nullptr;
   GtkWidget* barre_ = nullptr;
   std::vector<std::unique_ptr<Tuile>> tuiles_;  // in the board's order

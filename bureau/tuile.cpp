@@ -8,6 +8,7 @@
 #include "bureau/libelles.hpp"
 #include "bureau/menu_tuile.hpp"
 #include "bureau/planche.hpp"
+#include "bureau/quadrillage.hpp"
 
 namespace bureau {
 
@@ -55,9 +56,9 @@ Tuile::Tuile(Planche& p, std::uint64_t n, Instance i, const Offre& o,
   gtk_accessible_update_property(GTK_ACCESSIBLE(aire), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                  etiquetteTuile(*offre, {}).c_str(), -1);
 
-  cadre = gtk_flow_box_child_new();
+  cadre = caseDeGrille();
   g_object_set_data(G_OBJECT(cadre), "tuile", this);
-  gtk_flow_box_child_set_child(GTK_FLOW_BOX_CHILD(cadre), aire);
+  gtk_widget_set_parent(aire, cadre);
   // As big as its widget, not its cell, so that the keyboard's focus ring follows the widget.
   gtk_widget_set_halign(cadre, GTK_ALIGN_START);
   gtk_widget_set_valign(cadre, GTK_ALIGN_START);

@@ -2,7 +2,7 @@
 
 // One widget of the board: what it is, the timeline it shows and its requests, and what of it is
 // on the window: its drawing area (a click opens what the hit test finds, a right click its
-// menu), the flow box's child holding it, its menu and actions.
+// menu), the grid's child holding it, its menu and actions.
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +34,7 @@ struct Tuile {
   Instance instance;
   const Offre* offre;
   ZoneVue zone;
-  GtkWidget* cadre = nullptr;  // the flow box's child
+  GtkWidget* cadre = nullptr;  // the grid's child (quadrillage.hpp)
   GtkWidget* menu = nullptr;
   GSimpleActionGroup* actions = nullptr;
   Chronologie chronologie;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "bureau/enregistrement.hpp"
+#include "bureau/grille.hpp"
 #include "tests/bureau/bureau.hpp"
 #include "toolkit/widget_metrics.hpp"
 
@@ -30,14 +31,27 @@ class Arrangement : public Bureau {
     return fait ? Json::parse(fait->sortie) : Json();
   }
 
+  // Where the board's widget at `rang` is, on a board of medium ones in a window of its first
+  // size, as the grid packs them (in the window's points, from its top-left).
+  static toolkit::Rect place(std::size_t rang, std::size_t moyens = 3) {
+    const Grille grille;
+    const std::vector familles(moyens, host::WidgetFamily::systemMedium);
+    const toolkit::WidgetMetrics mesures;
+    const auto colonnes = grille.colonnesPour(3 * mesures.medium.width + 2 * grille.ecartColonnes);
+    auto r = grille.rectangle(familles[rang], empiler(familles, colonnes)[rang]);
+    r.x += margePlanche;
+    r.y += margePlanche;
+    return r;
+  }
+
   // A right click on the board's widget at `rang` (in a row of medium ones), then a click on
   // the menu's entry `ligne` (from 0), below `separateurs` separators. GTK's menus open below the
   // click, their entries 30 points apart and separators 13 (its own theme and the system font);
   // the keyboard is no surer, as the entry a menu opens on depends on how it was last used.
   void menu(int rang, int ligne, int separateurs = 0) {
-    const int x =
-        x_ + margePlanche + rang * (static_cast<int>(mesures_.medium.width) + ecartPlanche) + 60;
-    const int y = y_ + margePlanche + 60;
+    const auto ici = place(static_cast<std::size_t>(rang));
+    const int x = x_ + static_cast<int>(ici.x) + 60;
+    const int y = y_ + static_cast<int>(ici.y) + 60;
     // The menu's entries are clicked once its window shows, not before.
     const auto avant = ecran_->fenetresVisibles();
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"}, fenetre_);
@@ -50,8 +64,6 @@ class Arrangement : public Bureau {
     bureau_->arreter();
     demarrer({});
   }
-
-  const toolkit::WidgetMetrics mesures_;
 };
 
 // Each widget in each of its sizes, in the gallery's order, each added with the keyboard; a
@@ -181,18 +193,25 @@ TEST_F(Arrangement, LeMenuEtLeGlisserDeplacentEtSupprimentLesWidgets) {
            std::vector<std::string>{"CRMAlertes:systemMedium", "CRMEspaces:systemMedium"};
   })) << testing::PrintToString(tableauEnregistre());
 
-  // Dragged onto the right half of the next one, the first widget goes after it.
-  const int largeur = static_cast<int>(mesures_.medium.width);
-  const auto ici = [&](int x) { return std::to_string(x_ + margePlanche + x); };
-  const auto y = std::to_string(y_ + margePlanche + 80);
+  // Dragged to the next one's place, the first widget goes after it; while it is dragged, that
+  // place is shown, edged in the drop's blue.
+  const auto premiere = place(0, 2), seconde = place(1, 2);
+  const auto ici = [&](double x) { return std::to_string(x_ + static_cast<int>(x)); };
+  const auto y = std::to_string(y_ + static_cast<int>(premiere.y) + 80);
   // Pressed, then moved in steps, as a hand does: the drag starts past GTK's threshold and the
   // drop target follows the pointer.
-  std::vector<std::string> geste{"mousemove", ici(100), y, "mousedown", "1"};
-  for (int x = 120; x <= 2 * largeur + ecartPlanche - 60; x += 40) {
+  std::vector<std::string> geste{"mousemove", ici(premiere.x + 100), y, "mousedown", "1"};
+  for (double x = premiere.x + 120; x <= seconde.x + seconde.width - 60; x += 40) {
     geste.insert(geste.end(), {"sleep", "0.05", "mousemove", ici(x), y});
   }
-  geste.insert(geste.end(), {"sleep", "0.3", "mouseup", "1"});
+  geste.insert(geste.end(), {"sleep", "0.3"});
   xdotool(geste);
+  EXPECT_TRUE(test::attendre([&] {
+    const auto bord = ecran_->capture(x_ + static_cast<int>(seconde.x) + 1,
+                                      y_ + static_cast<int>(seconde.y + seconde.height / 2), 1, 1);
+    return bord.rgba[0] < 60 && bord.rgba[1] > 100 && bord.rgba[1] < 170 && bord.rgba[2] > 220;
+  })) << "no landing place shown";
+  xdotool({"mouseup", "1"});
   EXPECT_TRUE(test::attendre([&] {
     return tableauEnregistre() ==
            std::vector<std::string>{"CRMEspaces:systemMedium", "CRMAlertes:systemMedium"};
