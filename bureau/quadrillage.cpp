@@ -145,6 +145,7 @@ GType typeQuadrillage() {
         c->snapshot = dessiner;
         gtk_widget_class_set_layout_manager_type(c, typeDisposition());
         gtk_widget_class_set_css_name(c, "grille");
+        gtk_widget_class_set_accessible_role(c, GTK_ACCESSIBLE_ROLE_GROUP);
       },
       sizeof(BureauQuadrillage), nullptr, G_TYPE_FLAG_FINAL);
   return type;
@@ -185,6 +186,8 @@ GType typeCase() {
         c->grab_focus = focaliserCase;
         gtk_widget_class_set_layout_manager_type(c, GTK_TYPE_BIN_LAYOUT);
         gtk_widget_class_set_css_name(c, "case");
+        // A plain container, as a box is: screen readers meet the widget it holds.
+        gtk_widget_class_set_accessible_role(c, GTK_ACCESSIBLE_ROLE_GROUP);
       },
       sizeof(BureauCase), nullptr, G_TYPE_FLAG_FINAL);
   return type;
