@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "bureau/enregistrement.hpp"
@@ -219,6 +220,54 @@ TEST_F(Arrangement, LeMenuEtLeGlisserDeplacentEtSupprimentLesWidgets) {
   redemarrer();
   EXPECT_TRUE(test::attendre([&] { return montre(rendu("CRMEspaces", "medium")); }))
       << dernierEcart_;
+}
+
+// Each widget where the grid packs it, at each width the window is given: the screen read back
+// at each widget's place matches what `hote-widgets rendre` draws of it.
+TEST_F(Arrangement, LesWidgetsSeRangentSurLaGrilleAChaqueLargeur) {
+  const struct {
+    const char* kind;
+    const char* famille;
+    host::WidgetFamily f;
+  } widgets[] = {
+      {"CRMAlertes", "large", host::WidgetFamily::systemLarge},
+      {"CRMChiffre", "small", host::WidgetFamily::systemSmall},
+      {"CRMChiffre", "small", host::WidgetFamily::systemSmall},
+      {"CRMEspace", "medium", host::WidgetFamily::systemMedium},
+      {"CRMChiffre", "small", host::WidgetFamily::systemSmall},
+  };
+  std::vector<std::string> arguments;
+  std::vector<host::WidgetFamily> familles;
+  std::map<std::string, toolkit::Pixels> rendus;
+  for (const auto& w : widgets) {
+    arguments.push_back(std::string(w.kind) + ":" + w.famille);
+    familles.push_back(w.f);
+    if (!rendus.contains(arguments.back())) rendus[arguments.back()] = rendu(w.kind, w.famille);
+  }
+  demarrer(arguments, 1, {1600, 1500});
+  const Grille grille;
+  // The window's first width, then narrower ones, each the width of so many columns.
+  for (const int colonnes : {6, 4, 3, 2}) {
+    SCOPED_TRACE(std::to_string(colonnes) + " colonnes");
+    if (colonnes != 6) {
+      const auto largeur = static_cast<int>(grille.largeur(colonnes)) + 2 * margePlanche;
+      xdotool({"windowsize", fenetre_, std::to_string(largeur), "1400"});
+    }
+    const auto places = empiler(familles, colonnes);
+    for (std::size_t i = 0; i < familles.size(); ++i) {
+      const auto r = grille.rectangle(familles[i], places[i]);
+      const auto& attendu = rendus[arguments[i]];
+      std::size_t ecart = 0;
+      EXPECT_TRUE(test::attendre([&] {
+        const auto vu = ecran_->capture(x_ + margePlanche + static_cast<int>(r.x),
+                                        y_ + margePlanche + static_cast<int>(r.y), attendu.width,
+                                        attendu.height);
+        ecart = test::ecarts(attendu, vu, test::fond(fondClair));
+        return ecart * 1000 <= static_cast<std::size_t>(attendu.width * attendu.height);
+      })) << arguments[i]
+          << " at " << r.x << "," << r.y << ": " << ecart << " pixels differ";
+    }
+  }
 }
 
 // A full board says so in the gallery, where the user is, and stores nothing more.
