@@ -212,6 +212,9 @@ TEST(Grille, LeWidgetGlisseVaALaPlaceLaPlusProche) {
       {"sur lui-même", "M M M", 6, 0, {100, 85}, {0, {0, 0, 364, 170}}},
       {"au bout de la rangée", "M M M", 6, 0, {1100, 85}, {2, {776, 0, 364, 170}}},
       {"au début", "M M M", 6, 2, {0, 0}, {0, {0, 0, 364, 170}}},
+      // On a widget of its size, it takes its place, whichever way it goes.
+      {"sur le deuxième, en arrière", "S S S S", 4, 3, {279, 85}, {1, {194, 0, 170, 170}}},
+      {"sur le troisième, en avant", "S S S S", 4, 0, {485, 85}, {2, {388, 0, 170, 170}}},
       {"sous le dernier, en colonne", "S S S", 1, 0, {85, 300}, {1, {0, 212, 170, 170}}},
       {"le grand devant les petits", "S S L", 4, 2, {100, 100}, {0, {0, 0, 364, 382}}},
       // Halfway between two places it stays where it is, in either direction.
