@@ -53,12 +53,23 @@ class Arrangement : public Bureau {
     const auto ici = place(static_cast<std::size_t>(rang));
     const int x = x_ + static_cast<int>(ici.x) + 60;
     const int y = y_ + static_cast<int>(ici.y) + 60;
-    // The menu's entries are clicked once its window shows, not before.
+    const int ligneX = x + 40;
+    const int ligneY = y + 19 + 30 * ligne + 13 * separateurs;
+    // The entry is clicked once the menu is drawn where it will be, as a person sees it: a
+    // window mapped a frame before GTK lays it out lets a click through to nothing.
+    const auto entree = [&] { return ecran_->capture(ligneX - 30, ligneY - 8, 120, 16).rgba; };
+    const auto sous = entree();
     const auto avant = ecran_->fenetresVisibles();
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "3"}, fenetre_);
     ASSERT_TRUE(test::attendre([&] { return ecran_->fenetresVisibles() > avant; })) << "no menu";
-    xdotool({"mousemove", std::to_string(x + 40),
-             std::to_string(y + 19 + 30 * ligne + 13 * separateurs), "click", "1"});
+    auto vu = entree();
+    ASSERT_TRUE(test::attendre([&] {
+      auto maintenant = entree();
+      const bool stable = maintenant != sous && maintenant == vu;
+      vu = std::move(maintenant);
+      return stable;
+    })) << "menu not drawn";
+    xdotool({"mousemove", std::to_string(ligneX), std::to_string(ligneY), "click", "1"});
   }
 
   void redemarrer() {
