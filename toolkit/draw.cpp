@@ -63,9 +63,12 @@ class Painter {
     if (walk_.mask) {
       for (const bool accent : {false, true}) {
         const auto& tint = walk_.tint(accent);
-        textFloor_[accent] = leastAlpha(tint, walk_.tints.backdrop, 0, textContrast);
-        markFloor_[accent] = leastAlpha(tint, walk_.tints.backdrop, 0, markContrast);
-        mostUnder_[accent] = mostBackgroundAlpha(tint, walk_.tints.backdrop);
+        const auto& backdrop = walk_.tints.backdrop;
+        textFloor_[accent] = leastAlpha(tint, backdrop, backdrop, textContrast);
+        markFloor_[accent] = leastAlpha(tint, backdrop, backdrop, markContrast);
+        for (const bool on : {false, true}) {
+          mostUnder_[accent][on] = mostBackgroundAlpha(tint, walk_.tint(on), backdrop);
+        }
       }
     }
   }
@@ -140,6 +143,20 @@ class Painter {
     return rectanglePath(laidOut.frame);
   }
 
+  // Whether a subtree draws a leaf in a group (accent or not), `accent` being the group above it.
+  bool holds(const LaidOut& laidOut, bool accent, bool group) const {
+    if (const auto* set = std::get_if<node::WidgetAccentable>(&laidOut.node)) {
+      accent = set->accentable;
+    }
+    const bool leaf = std::holds_alternative<node::Text>(laidOut.node) ||
+                      std::holds_alternative<node::Image>(laidOut.node) ||
+                      std::holds_alternative<node::Shape>(laidOut.node) ||
+                      std::holds_alternative<node::ColorView>(laidOut.node);
+    if (leaf && (walk_.leaves != Walk::Leaves::all && accent) == group) return true;
+    return std::any_of(laidOut.children.begin(), laidOut.children.end(),
+                       [&](const LaidOut& child) { return holds(child, accent, group); });
+  }
+
   Rgba withOpacity(const host::Color& color, const Paint& paint) const {
     auto c = resolved(color, options_.colorScheme);
     c.alpha = std::clamp(c.alpha, 0.0, 1.0) * paint.opacity;
@@ -163,7 +180,10 @@ class Painter {
       alpha = 1;
       inside.cut = true;
     } else if (e >= unseenEmphasis) {
-      alpha = std::min(e, mostUnder_[accent]);
+      alpha = e;
+      for (const bool on : {false, true}) {
+        if (holds(content, paint.accent, on)) alpha = std::min(alpha, mostUnder_[accent][on]);
+      }
     }
     inside.under = alpha;
     if (c.alpha > 0 && walk_.draws(accent)) {
@@ -202,8 +222,12 @@ class Painter {
     if (e < unseenEmphasis) return maskAlpha(0);
     const double ratio = role == Role::text ? textContrast : markContrast;
     double floor = role == Role::text ? textFloor_[accent] : markFloor_[accent];
-    if (paint.under > 0 && paint.underAccent == accent) {
-      floor = leastAlpha(walk_.tint(accent), walk_.tints.backdrop, paint.under, ratio);
+    if (paint.under > 0) {
+      // On a faint fill, of this group or cut out of the other's: it must stand out from the fill.
+      const auto& fillTint = walk_.tint(paint.underAccent);
+      const auto fill =
+          over({fillTint.red, fillTint.green, fillTint.blue, paint.under}, walk_.tints.backdrop);
+      floor = leastAlpha(walk_.tint(accent), walk_.tints.backdrop, fill, ratio);
     }
     floor = std::min(floor, 1.0);
     return maskAlpha(floor + (1 - floor) * e);
@@ -266,7 +290,7 @@ class Painter {
   // The floors and the faint fills' ceiling over the bare backdrop, per group (default, accent).
   double textFloor_[2] = {1, 1};
   double markFloor_[2] = {1, 1};
-  double mostUnder_[2] = {0, 0};
+  double mostUnder_[2][2] = {{0, 0}, {0, 0}};  // [the fill's group][its content's group]
 };
 
 // The colour of the widget's container background when it is a plain colour (or a filled

@@ -67,20 +67,19 @@ double emphasis(const Rgba& color, const Rgba& ground) {
   return std::clamp(std::max(byContrast, byColour), 0.0, 1.0);
 }
 
-double leastAlpha(const Rgba& tint, const Rgba& backdrop, double under, double ratio) {
-  under = std::clamp(under, 0.0, 1.0);
-  const auto ground = over({tint.red, tint.green, tint.blue, under}, backdrop);
-  return firstReaching(under, 1, [&](double alpha) {
-    return contrastRatio(over({tint.red, tint.green, tint.blue, alpha}, backdrop), ground) >=
-           ratio + rounding;
+double leastAlpha(const Rgba& tint, const Rgba& backdrop, const Rgba& ground, double ratio) {
+  const double below = luminance(ground);
+  return firstReaching(0, 1, [&](double alpha) {
+    const auto shown = over({tint.red, tint.green, tint.blue, alpha}, backdrop);
+    return luminance(shown) > below && contrastRatio(shown, ground) >= ratio + rounding;
   });
 }
 
-double mostBackgroundAlpha(const Rgba& tint, const Rgba& backdrop) {
-  // The contrast falls as the background's alpha rises: the first alpha that fails, less a step.
+double mostBackgroundAlpha(const Rgba& fillTint, const Rgba& tint, const Rgba& backdrop) {
+  // The contrast falls as the fill's alpha rises: the first alpha that fails, less a step.
   const double fails = firstReaching(0, 1, [&](double alpha) {
-    return contrastRatio(tint, over({tint.red, tint.green, tint.blue, alpha}, backdrop)) <
-           textContrast + rounding;
+    const auto fill = over({fillTint.red, fillTint.green, fillTint.blue, alpha}, backdrop);
+    return contrastRatio(tint, fill) < textContrast + rounding;
   });
   return std::clamp(fails - 1.0 / 16384, 0.0, 1.0);
 }

@@ -35,13 +35,12 @@ Rgba over(const Rgba& top, const Rgba& under);
 // fully from 60; the larger of the two.
 double emphasis(const Rgba& color, const Rgba& ground);
 
-// The least alpha, from `under` up, at which `tint` over `backdrop` reaches `ratio` against the
-// same tint at `under`: an element's floor in a layer that holds `under` beneath it. Above 1
-// when no alpha reaches it.
-double leastAlpha(const Rgba& tint, const Rgba& backdrop, double under, double ratio);
+// The least alpha at which `tint` over `backdrop` is lighter than the opaque `ground` under it by
+// `ratio`: an element's floor in its layer. Above 1 when no alpha reaches it.
+double leastAlpha(const Rgba& tint, const Rgba& backdrop, const Rgba& ground, double ratio);
 
-// The most alpha a background of `tint` may have in a layer over `backdrop` for a text of that
-// tint at full alpha to reach 4.5:1 against it.
-double mostBackgroundAlpha(const Rgba& tint, const Rgba& backdrop);
+// The most alpha a fill of `fillTint` may have in a layer over `backdrop` for an element of
+// `tint` at full alpha on it to reach 4.5:1.
+double mostBackgroundAlpha(const Rgba& fillTint, const Rgba& tint, const Rgba& backdrop);
 
 }  // namespace toolkit
