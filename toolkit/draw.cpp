@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "toolkit/mask_strength.hpp"
 #include "toolkit/shapes.hpp"
@@ -51,6 +53,33 @@ struct Walk {
   const Rgba& tint(bool accent) const { return accent ? tints.accentTint : tints.defaultTint; }
 };
 
+// A tinted rendering's floors over the bare backdrop and its faint fills' ceilings, per group
+// (default, accent); they depend on the mode alone, so they are worked out once.
+struct Floors {
+  double text[2] = {1, 1};
+  double mark[2] = {1, 1};
+  double mostUnder[2][2] = {{0, 0}, {0, 0}};  // [the fill's group][its content's group]
+};
+
+Floors floorsFor(const Tinting& tints) {
+  Floors floors;
+  const auto tint = [&](bool accent) { return accent ? tints.accentTint : tints.defaultTint; };
+  for (const bool accent : {false, true}) {
+    floors.text[accent] = leastAlpha(tint(accent), tints.backdrop, tints.backdrop, textContrast);
+    floors.mark[accent] = leastAlpha(tint(accent), tints.backdrop, tints.backdrop, markContrast);
+    for (const bool on : {false, true}) {
+      floors.mostUnder[accent][on] = mostBackgroundAlpha(tint(accent), tint(on), tints.backdrop);
+    }
+  }
+  return floors;
+}
+
+const Floors& floorsOf(Mode mode) {
+  static const Floors accented = floorsFor(tinting(Mode::accented));
+  static const Floors vibrant = floorsFor(tinting(Mode::vibrant));
+  return mode == Mode::vibrant ? vibrant : accented;
+}
+
 // A mask alpha, as the colour a mask layer is drawn in.
 Rgba maskAlpha(double alpha) {
   return {1, 1, 1, std::clamp(alpha, 0.0, 1.0)};
@@ -59,19 +88,7 @@ Rgba maskAlpha(double alpha) {
 class Painter {
  public:
   Painter(const DrawOptions& options, const Walk& walk, Commands& out)
-      : options_(options), walk_(walk), out_(out) {
-    if (walk_.mask) {
-      for (const bool accent : {false, true}) {
-        const auto& tint = walk_.tint(accent);
-        const auto& backdrop = walk_.tints.backdrop;
-        textFloor_[accent] = leastAlpha(tint, backdrop, backdrop, textContrast);
-        markFloor_[accent] = leastAlpha(tint, backdrop, backdrop, markContrast);
-        for (const bool on : {false, true}) {
-          mostUnder_[accent][on] = mostBackgroundAlpha(tint, walk_.tint(on), backdrop);
-        }
-      }
-    }
-  }
+      : options_(options), walk_(walk), out_(out), floors_(floorsOf(options.renderingMode)) {}
 
   void draw(const LaidOut& laidOut, Paint paint) {
     const auto& kind = laidOut.node;
@@ -182,7 +199,8 @@ class Painter {
     } else if (e >= unseenEmphasis) {
       alpha = e;
       for (const bool on : {false, true}) {
-        if (holds(content, paint.accent, on)) alpha = std::min(alpha, mostUnder_[accent][on]);
+        if (holds(content, paint.accent, on))
+          alpha = std::min(alpha, floors_.mostUnder[accent][on]);
       }
     }
     inside.under = alpha;
@@ -192,9 +210,24 @@ class Painter {
     draw(content, inside);
   }
 
+  // A leaf's floor on a faint fill, of its group or cut out of the other's: it must stand out
+  // from the fill. Remembered for the walk: a widget's tiles share their fill.
+  double floorOnFill(bool accent, const Paint& paint, double ratio) {
+    const FloorKey key{accent, paint.underAccent, paint.under, ratio};
+    for (const auto& [known, floor] : floorsOnFills_) {
+      if (known == key) return floor;
+    }
+    const auto& fillTint = walk_.tint(paint.underAccent);
+    const auto fill =
+        over({fillTint.red, fillTint.green, fillTint.blue, paint.under}, walk_.tints.backdrop);
+    const double floor = leastAlpha(walk_.tint(accent), walk_.tints.backdrop, fill, ratio);
+    floorsOnFills_.push_back({key, floor});
+    return floor;
+  }
+
   // The colour a leaf is drawn in by this walk; nothing when the walk leaves it out or when it
   // would not show.
-  std::optional<Rgba> leafColor(const host::Color& color, const Paint& paint, Role role) const {
+  std::optional<Rgba> leafColor(const host::Color& color, const Paint& paint, Role role) {
     auto c = withOpacity(color, paint);
     if (!walk_.mask) {
       if (walk_.leaves == Walk::Leaves::defaultGroup && paint.accent) return std::nullopt;
@@ -221,14 +254,8 @@ class Painter {
     const double e = emphasis(c, paint.ground);
     if (e < unseenEmphasis) return maskAlpha(0);
     const double ratio = role == Role::text ? textContrast : markContrast;
-    double floor = role == Role::text ? textFloor_[accent] : markFloor_[accent];
-    if (paint.under > 0) {
-      // On a faint fill, of this group or cut out of the other's: it must stand out from the fill.
-      const auto& fillTint = walk_.tint(paint.underAccent);
-      const auto fill =
-          over({fillTint.red, fillTint.green, fillTint.blue, paint.under}, walk_.tints.backdrop);
-      floor = leastAlpha(walk_.tint(accent), walk_.tints.backdrop, fill, ratio);
-    }
+    double floor = role == Role::text ? floors_.text[accent] : floors_.mark[accent];
+    if (paint.under > 0) floor = floorOnFill(accent, paint, ratio);
     floor = std::min(floor, 1.0);
     return maskAlpha(floor + (1 - floor) * e);
   }
@@ -287,10 +314,13 @@ class Painter {
   const DrawOptions& options_;
   Walk walk_;
   Commands& out_;
-  // The floors and the faint fills' ceiling over the bare backdrop, per group (default, accent).
-  double textFloor_[2] = {1, 1};
-  double markFloor_[2] = {1, 1};
-  double mostUnder_[2][2] = {{0, 0}, {0, 0}};  // [the fill's group][its content's group]
+  const Floors& floors_;
+  struct FloorKey {
+    bool accent, fillAccent;
+    double fill, ratio;
+    friend bool operator==(const FloorKey&, const FloorKey&) = default;
+  };
+  std::vector<std::pair<FloorKey, double>> floorsOnFills_;
 };
 
 // The colour of the widget's container background when it is a plain colour (or a filled
