@@ -180,7 +180,7 @@ TEST(Dessin, LeMessageEnCouleurPuisTeinte) {
 // In a mask, what stands out from the container background counts: by contrast or by colour
 // (a red counts fully whatever its lightness), from the floor that keeps a text at 4.5:1 over
 // the backdrop up to 1; what matches the background vanishes, and colour never remains. Vibrant's
-// floor is 0.808 (white over #646464), accented's 0.485 (white over #212B3D).
+// floor is 0.81 (white over #646464), accented's 0.49 (white over #212B3D).
 TEST(Dessin, DansUnMasqueCompteCeQuiSeDetacheDuFond) {
   const auto surFond = [](Color couleur, Color fond, ColorScheme mode, WidgetRenderingMode rendu) {
     const auto vue = Text("a").foregroundStyle(couleur).containerBackground(
