@@ -64,7 +64,8 @@ double emphasis(const Rgba& color, const Rgba& ground) {
   const double byContrast = std::log(contrastRatio(shown, ground)) / std::log(7.0);
   const auto p = lab(shown), q = lab(ground);
   const double byColour = (std::hypot(p.a - q.a, p.b - q.b) - 20) / 40;
-  return std::clamp(std::max(byContrast, byColour), 0.0, 1.0);
+  const double most = std::max(byContrast, byColour);
+  return std::isfinite(most) ? std::clamp(most, 0.0, 1.0) : 0;
 }
 
 double leastAlpha(const Rgba& tint, const Rgba& backdrop, const Rgba& ground, double ratio) {
