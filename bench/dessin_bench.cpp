@@ -81,6 +81,25 @@ void Rejouer(benchmark::State& etat, const std::string& kind, WidgetFamily famil
   etat.counters["commandes"] = static_cast<double>(dessine.commandes.size());
 }
 
+// The commands of a tinted rendering (dark, accented) from a widget laid out once: the masks'
+// strengths measured for every leaf.
+void Teinter(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
+  const auto polices = toolkit::Fonts::load();
+  if (!polices.fonts) {
+    etat.SkipWithError(polices.error.c_str());
+    return;
+  }
+  const toolkit::PangoMeasurer pango(*polices.fonts);
+  const auto widget =
+      toolkit::layoutWidget(toolkit::test::vueExemple(kind, famille, host::ColorScheme::dark,
+                                                      host::WidgetRenderingMode::accented),
+                            famille, pango);
+  for (auto _ : etat) {
+    benchmark::DoNotOptimize(toolkit::buildCommands(
+        widget, {host::ColorScheme::dark, host::WidgetRenderingMode::accented}));
+  }
+}
+
 void EncoderPng(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
   const auto dessine = commandes(kind, famille);
   if (!dessine.polices) {
@@ -102,6 +121,7 @@ const bool enregistres = bench::enregistrerParWidget({
     {"Rendre", Rendre},
     {"RendreMemorise", RendreMemorise},
     {"Rejouer", Rejouer},
+    {"Teinter", Teinter},
     {"EncoderPng", EncoderPng},
 });
 

@@ -140,7 +140,7 @@ class Typesetter {
       : context_(fonts.context()), layout_(pango_layout_new(context_.get())) {}
 
   void text(cairo_t* cairo, const TextRun& run) {
-    set(run.text, Fonts::description(run.font).get(), run.letterSpacing);
+    set(run.text, Fonts::description(run.font).get(), letterSpacing(run.font, run.letterSpacing));
     const double baseline = pango_layout_get_baseline(layout_.get()) / double(PANGO_SCALE);
     source(cairo, run.color);
     cairo_move_to(cairo, run.origin.x, run.origin.y - baseline);

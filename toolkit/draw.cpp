@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "toolkit/mask_strength.hpp"
 #include "toolkit/shapes.hpp"
 #include "toolkit/symbols.hpp"
 
@@ -24,32 +27,68 @@ struct Paint {
   bool accent = false;
   host::Font font = defaultFont;
   double kerning = 0;
+  // In a mask: the full-colour colour under the element (the container background, or the fill
+  // of a background it sits on), opaque, and what the masks hold under it.
+  Rgba ground;
+  double under = 0;          // the mask alpha of the background fill under it
+  bool underAccent = false;  // the group of that fill
+  bool cut = false;          // that fill is drawn whole: what is on it is cut out of it
 };
 
-// CIE lightness L*, from 0 (black) to 1 (white), of a colour's sRGB components.
-double lightness(const Rgba& c) {
-  const auto linear = [](double v) {
-    v = std::clamp(v, 0.0, 1.0);
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  const double y = 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
-  const double l = y > 216.0 / 24389 ? 116 * std::cbrt(y) - 16 : 24389.0 / 27 * y;
-  return l / 100;
-}
+// What a leaf is to legibility: a text needs 4.5:1, a mark (shape, symbol) 3:1.
+enum class Role { text, mark };
 
 // Which leaves one walk draws, and whether as colours or as mask alphas.
 struct Walk {
   enum class Leaves { all, defaultGroup, accentGroup };
   Leaves leaves = Leaves::all;
   bool mask = false;
-  double reference = 1;  // the container background's lightness
-  double gain = 1;       // how fast standing out reaches full strength
+  Tinting tints;
+
+  // Vibrant has one group: every leaf is in the default one.
+  bool groupOf(const Paint& paint) const { return leaves != Leaves::all && paint.accent; }
+  bool draws(bool accent) const {
+    return leaves == Leaves::all || (leaves == Leaves::accentGroup) == accent;
+  }
+  const Rgba& tint(bool accent) const { return accent ? tints.accentTint : tints.defaultTint; }
 };
+
+// A tinted rendering's floors over the bare backdrop and its faint fills' ceilings, per group
+// (default, accent); they depend on the mode alone, so they are worked out once.
+struct Floors {
+  double text[2] = {1, 1};
+  double mark[2] = {1, 1};
+  double mostUnder[2][2] = {{0, 0}, {0, 0}};  // [the fill's group][its content's group]
+};
+
+Floors floorsFor(const Tinting& tints) {
+  Floors floors;
+  const auto tint = [&](bool accent) { return accent ? tints.accentTint : tints.defaultTint; };
+  for (const bool accent : {false, true}) {
+    floors.text[accent] = leastAlpha(tint(accent), tints.backdrop, tints.backdrop, textContrast);
+    floors.mark[accent] = leastAlpha(tint(accent), tints.backdrop, tints.backdrop, markContrast);
+    for (const bool on : {false, true}) {
+      floors.mostUnder[accent][on] = mostBackgroundAlpha(tint(accent), tint(on), tints.backdrop);
+    }
+  }
+  return floors;
+}
+
+const Floors& floorsOf(Mode mode) {
+  static const Floors accented = floorsFor(tinting(Mode::accented));
+  static const Floors vibrant = floorsFor(tinting(Mode::vibrant));
+  return mode == Mode::vibrant ? vibrant : accented;
+}
+
+// A mask alpha, as the colour a mask layer is drawn in.
+Rgba maskAlpha(double alpha) {
+  return {1, 1, 1, std::clamp(alpha, 0.0, 1.0)};
+}
 
 class Painter {
  public:
   Painter(const DrawOptions& options, const Walk& walk, Commands& out)
-      : options_(options), walk_(walk), out_(out) {}
+      : options_(options), walk_(walk), out_(out), floors_(floorsOf(options.renderingMode)) {}
 
   void draw(const LaidOut& laidOut, Paint paint) {
     const auto& kind = laidOut.node;
@@ -71,6 +110,12 @@ class Painter {
       out_.push_back(PopTransform{});
       return;
     } else if (std::holds_alternative<node::Background>(kind) && children.size() == 2) {
+      if (walk_.mask && !paint.cut) {
+        if (const auto fill = fillOf(children[1])) {
+          drawOnFill(children[0], children[1], *fill, paint);
+          return;
+        }
+      }
       draw(children[1], paint);
       draw(children[0], paint);
       return;
@@ -89,7 +134,7 @@ class Painter {
       drawShape(*shape, laidOut.frame, paint);
       return;
     } else if (const auto* color = std::get_if<node::ColorView>(&kind)) {
-      if (const auto c = leafColor(color->color, paint)) {
+      if (const auto c = leafColor(color->color, paint, Role::mark)) {
         out_.push_back(FillPath{rectanglePath(laidOut.frame), *c});
       }
       return;
@@ -99,27 +144,125 @@ class Painter {
   }
 
  private:
-  // The colour a leaf is drawn in by this walk; nothing when the walk leaves it out or when it
-  // would not show.
-  std::optional<Rgba> leafColor(const host::Color& color, const Paint& paint) const {
-    if (walk_.leaves == Walk::Leaves::defaultGroup && paint.accent) return std::nullopt;
-    if (walk_.leaves == Walk::Leaves::accentGroup && !paint.accent) return std::nullopt;
+  // A background that is a plain fill (a colour, a filled shape): its colour.
+  static std::optional<host::Color> fillOf(const LaidOut& laidOut) {
+    if (const auto* color = std::get_if<node::ColorView>(&laidOut.node)) return color->color;
+    if (const auto* shape = std::get_if<node::Shape>(&laidOut.node)) {
+      if (const auto* fill = std::get_if<node::Shape::Fill>(&shape->paint)) return fill->style;
+    }
+    return std::nullopt;
+  }
+
+  static Path pathOf(const LaidOut& laidOut) {
+    if (const auto* shape = std::get_if<node::Shape>(&laidOut.node)) {
+      return shapePath(*shape, laidOut.frame);
+    }
+    return rectanglePath(laidOut.frame);
+  }
+
+  // Whether a subtree draws a leaf in a group (accent or not), `accent` being the group above it.
+  bool holds(const LaidOut& laidOut, bool accent, bool group) const {
+    if (const auto* set = std::get_if<node::WidgetAccentable>(&laidOut.node)) {
+      accent = set->accentable;
+    }
+    const bool leaf = std::holds_alternative<node::Text>(laidOut.node) ||
+                      std::holds_alternative<node::Image>(laidOut.node) ||
+                      std::holds_alternative<node::Shape>(laidOut.node) ||
+                      std::holds_alternative<node::ColorView>(laidOut.node);
+    if (leaf && (walk_.leaves != Walk::Leaves::all && accent) == group) return true;
+    return std::any_of(laidOut.children.begin(), laidOut.children.end(),
+                       [&](const LaidOut& child) { return holds(child, accent, group); });
+  }
+
+  Rgba withOpacity(const host::Color& color, const Paint& paint) const {
     auto c = resolved(color, options_.colorScheme);
     c.alpha = std::clamp(c.alpha, 0.0, 1.0) * paint.opacity;
-    if (!(c.alpha > 0)) return std::nullopt;
-    if (walk_.mask) {
-      // Kept even when it matches the background: it then cuts its shape out of what is under
-      // it, as white text does out of a dark badge.
-      const double far = std::max(walk_.reference, 1 - walk_.reference);
-      const double standsOut = std::fabs(lightness(c) - walk_.reference) / far;
-      c = {1, 1, 1, c.alpha * std::min(1.0, standsOut * walk_.gain)};
-    }
     return c;
+  }
+
+  // In a mask, a fill behind content (a badge's capsule, a tile) is a solid shape when it stood
+  // out enough: drawn whole, what is on it cut out of it, which keeps the most contrast the tint
+  // has. Otherwise it stays faint, never so strong that a text of its tint on it falls under
+  // 4.5:1, and what is on it is drawn over it.
+  void drawOnFill(const LaidOut& content, const LaidOut& fillNode, const host::Color& fill,
+                  Paint paint) {
+    const auto c = withOpacity(fill, paint);
+    const bool accent = walk_.groupOf(paint);
+    const double e = c.alpha > 0 ? emphasis(c, paint.ground) : 0;
+    Paint inside = paint;
+    inside.ground = over(c, paint.ground);
+    inside.underAccent = accent;
+    double alpha = 0;
+    if (e >= wholeEmphasis) {
+      alpha = 1;
+      inside.cut = true;
+    } else if (e >= unseenEmphasis) {
+      alpha = e;
+      for (const bool on : {false, true}) {
+        if (holds(content, paint.accent, on))
+          alpha = std::min(alpha, floors_.mostUnder[accent][on]);
+      }
+    }
+    inside.under = alpha;
+    if (c.alpha > 0 && walk_.draws(accent)) {
+      out_.push_back(FillPath{pathOf(fillNode), maskAlpha(alpha)});
+    }
+    draw(content, inside);
+  }
+
+  // A leaf's floor on a faint fill, of its group or cut out of the other's: it must stand out
+  // from the fill. Remembered for the walk: a widget's tiles share their fill.
+  double floorOnFill(bool accent, const Paint& paint, double ratio) {
+    const FloorKey key{accent, paint.underAccent, paint.under, ratio};
+    for (const auto& [known, floor] : floorsOnFills_) {
+      if (known == key) return floor;
+    }
+    const auto& fillTint = walk_.tint(paint.underAccent);
+    const auto fill =
+        over({fillTint.red, fillTint.green, fillTint.blue, paint.under}, walk_.tints.backdrop);
+    const double floor = leastAlpha(walk_.tint(accent), walk_.tints.backdrop, fill, ratio);
+    floorsOnFills_.push_back({key, floor});
+    return floor;
+  }
+
+  // The colour a leaf is drawn in by this walk; nothing when the walk leaves it out or when it
+  // would not show.
+  std::optional<Rgba> leafColor(const host::Color& color, const Paint& paint, Role role) {
+    auto c = withOpacity(color, paint);
+    if (!walk_.mask) {
+      if (walk_.leaves == Walk::Leaves::defaultGroup && paint.accent) return std::nullopt;
+      if (walk_.leaves == Walk::Leaves::accentGroup && !paint.accent) return std::nullopt;
+      if (!(c.alpha > 0)) return std::nullopt;
+      return c;
+    }
+    if (!(c.alpha > 0)) return std::nullopt;
+    if (paint.cut) {
+      // On a fill drawn whole, in the fill's layer whatever the leaf's group: what differs from
+      // the fill is cut out of it, what matches it merges into it.
+      if (!walk_.draws(paint.underAccent)) return std::nullopt;
+      return maskAlpha(emphasis(c, paint.ground) < unseenEmphasis ? 1 : 0);
+    }
+    const bool accent = walk_.groupOf(paint);
+    if (!walk_.draws(accent)) {
+      // A leaf of the other group cuts its shape out of a faint fill of this one, so that it
+      // shows against the backdrop in its own tint.
+      if (paint.under > 0 && walk_.draws(paint.underAccent)) return maskAlpha(0);
+      return std::nullopt;
+    }
+    // Kept even when it matches what it was drawn on: it then cuts its shape out of what is
+    // under it.
+    const double e = emphasis(c, paint.ground);
+    if (e < unseenEmphasis) return maskAlpha(0);
+    const double ratio = role == Role::text ? textContrast : markContrast;
+    double floor = role == Role::text ? floors_.text[accent] : floors_.mark[accent];
+    if (paint.under > 0) floor = floorOnFill(accent, paint, ratio);
+    floor = std::min(floor, 1.0);
+    return maskAlpha(floor + (1 - floor) * e);
   }
 
   void drawText(const LaidOut& laidOut, const Paint& paint) {
     if (!laidOut.text) return;
-    const auto color = leafColor(paint.foreground, paint);
+    const auto color = leafColor(paint.foreground, paint, Role::text);
     if (!color) return;
     auto font = paint.font;
     font.size = laidOut.text->fontSize;
@@ -134,7 +277,7 @@ class Painter {
   }
 
   void drawSymbol(const std::string& name, const Rect& frame, const Paint& paint) {
-    const auto color = leafColor(paint.foreground, paint);
+    const auto color = leafColor(paint.foreground, paint, Role::mark);
     if (!color) return;
     if (const auto code = iconCodePoint(name)) {
       out_.push_back(Symbol{*code, frame.width, *color, frame.origin()});
@@ -157,13 +300,13 @@ class Painter {
 
   void drawShape(const node::Shape& shape, const Rect& frame, const Paint& paint) {
     if (const auto* stroke = std::get_if<node::Shape::Stroke>(&shape.paint)) {
-      if (const auto c = leafColor(stroke->style, paint)) {
+      if (const auto c = leafColor(stroke->style, paint, Role::mark)) {
         out_.push_back(StrokePath{shapePath(shape, frame), *c, stroke->strokeStyle});
       }
       return;
     }
     const auto* fill = std::get_if<node::Shape::Fill>(&shape.paint);
-    if (const auto c = leafColor(fill ? fill->style : paint.foreground, paint)) {
+    if (const auto c = leafColor(fill ? fill->style : paint.foreground, paint, Role::mark)) {
       out_.push_back(FillPath{shapePath(shape, frame), *c});
     }
   }
@@ -171,6 +314,13 @@ class Painter {
   const DrawOptions& options_;
   Walk walk_;
   Commands& out_;
+  const Floors& floors_;
+  struct FloorKey {
+    bool accent, fillAccent;
+    double fill, ratio;
+    friend bool operator==(const FloorKey&, const FloorKey&) = default;
+  };
+  std::vector<std::pair<FloorKey, double>> floorsOnFills_;
 };
 
 // The colour of the widget's container background when it is a plain colour (or a filled
@@ -246,14 +396,13 @@ Commands buildCommands(const WidgetLayout& widget, const DrawOptions& options) {
   const auto tints = tinting(options.renderingMode);
   const bool dark = options.colorScheme == host::ColorScheme::dark;
   const auto background = containerColor(widget.root);
-  const double reference = lightness(background ? resolved(*background, options.colorScheme)
-                                                : (dark ? hex(0x000000) : hex(0xFFFFFF)));
-  // Accented keeps what stands out by half the range or more at full strength, as a template
-  // image keeps its alpha; vibrant lets lightness grade every element.
-  const double gain = options.renderingMode == Mode::accented ? 2 : 1;
+  // What the masks measure against: the container background, over the appearance's own.
+  const auto plain = dark ? hex(0x000000) : hex(0xFFFFFF);
+  Paint start;
+  start.ground = background ? over(resolved(*background, options.colorScheme), plain) : plain;
   const auto group = [&](Walk::Leaves leaves, const Rgba& tint) {
     out.push_back(PushGroup{});
-    Painter(options, Walk{leaves, true, reference, gain}, out).draw(widget.root, {});
+    Painter(options, Walk{leaves, true, tints}, out).draw(widget.root, start);
     out.push_back(PopGroup{tint});
   };
   out.push_back(FillPath{shape, tints.backdrop});

@@ -15,12 +15,11 @@
 //    backdrop; the default group, then the accent group (`widgetAccentable`), are each drawn as
 //    a mask and painted with their tint;
 //  - vibrant: likewise over a grey backdrop, every element in one white mask.
-// In a mask, an element's colour only counts by how much it stands out from the container
-// background it was made for: the difference of their lightness (CIE L*), scaled so that the
-// furthest colour from that background counts fully, times the element's alpha. In accented,
-// standing out by half of that or more counts fully (the platform keeps only alpha there); in
-// vibrant, lightness grades everything. What looked like the background fades, dark text on a
-// pale badge cuts through it, and no colour remains.
+// In a mask, an element counts by what full colour emphasised in it (its contrast or its colour
+// against what it was drawn on), from the floor that keeps a text at 4.5:1 and a mark at 3:1
+// against what is under it up to full strength (mask_strength.hpp). A fill behind content that
+// stood out is drawn whole with its content cut out of it; a fainter one stays faint enough for
+// its content to read. What did not show fades, and no colour remains.
 
 #include "host/environment.hpp"
 #include "toolkit/commands.hpp"

@@ -173,7 +173,7 @@ TextLayout PangoMeasurer::measure(const TextRequest& request) const {
   if (!(style.font.size > 0) || !std::isfinite(style.font.size)) return result;
 
   const std::string text = wellFormed(request.string);
-  const double kerning = std::isfinite(style.kerning) ? style.kerning : 0;
+  const double kerning = letterSpacing(style.font, style.kerning);
   const auto font = Fonts::description(style.font);
   const Attributes attributes{pango_attr_list_new()};
   // Pango hyphenates a word it breaks; the toolkit breaks words bare.

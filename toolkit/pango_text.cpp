@@ -29,4 +29,15 @@ int units(double points) {
   return static_cast<int>(std::lround(std::clamp(points * PANGO_SCALE, -largest, largest)));
 }
 
+double letterSpacing(const host::Font& font, double kerning) {
+  const double spacing = std::isfinite(kerning) ? kerning : 0;
+  const double size = font.size;
+  if (font.design == host::Font::Design::rounded || !(size > 0) || !std::isfinite(size)) {
+    return spacing;
+  }
+  constexpr double tightest = -0.03, fullFrom = 12, noneFrom = 20;
+  const double em = tightest * std::clamp((noneFrom - size) / (noneFrom - fullFrom), 0.0, 1.0);
+  return spacing + em * size;
+}
+
 }  // namespace toolkit

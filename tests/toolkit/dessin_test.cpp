@@ -177,38 +177,49 @@ TEST(Dessin, LeMessageEnCouleurPuisTeinte) {
                                                        "text", "text", "pop group", "pop clip"}));
 }
 
-// In a mask, what stands out from the container background counts: the further in lightness,
-// the stronger; what matches it vanishes, and colour never remains.
+// In a mask, what stands out from the container background counts: by contrast or by colour
+// (a red counts fully whatever its lightness), from the floor that keeps a text at 4.5:1 over
+// the backdrop up to 1; what matches the background vanishes, and colour never remains. Vibrant's
+// floor is 0.81 (white over #646464), accented's 0.49 (white over #212B3D).
 TEST(Dessin, DansUnMasqueCompteCeQuiSeDetacheDuFond) {
-  const auto surFond = [](Color couleur, Color fond, ColorScheme mode) {
+  const auto surFond = [](Color couleur, Color fond, ColorScheme mode, WidgetRenderingMode rendu) {
     const auto vue = Text("a").foregroundStyle(couleur).containerBackground(
         ContainerBackgroundPlacement::widget, Alignment::center, Element(fond));
     const MesureurFixe mesureur;
     const auto widget = layoutWidget(vue, WidgetFamily::systemSmall, mesureur);
-    const auto commandes =
-        buildCommands(widget, {.colorScheme = mode, .renderingMode = WidgetRenderingMode::vibrant});
+    const auto commandes = buildCommands(widget, {.colorScheme = mode, .renderingMode = rendu});
     for (const auto& commande : commandes) {
       if (const auto* texte = std::get_if<TextRun>(&commande)) return texte->color;
     }
     return Rgba{0, 0, 0, 0};
   };
   const Color noir(0, 0, 0), blanc = Color::white, gris(0.5, 0.5, 0.5);
+  const Color rouge(crm::Hex{"#B42318"}), creme(crm::Hex{"#FEF3C7"});
+  constexpr auto vibrant = WidgetRenderingMode::vibrant, accentue = WidgetRenderingMode::accented;
   struct Cas {
     const char* nom;
     Color couleur, fond;
     ColorScheme mode;
+    WidgetRenderingMode rendu;
     double alpha;
   };
   const Cas cas[] = {
-      {"noir sur blanc", noir, blanc, ColorScheme::light, 1},
-      {"blanc sur noir", blanc, noir, ColorScheme::dark, 1},
-      {"blanc sur blanc", blanc, blanc, ColorScheme::light, 0},
-      {"gris moyen sur blanc", gris, blanc, ColorScheme::light, 1 - 0.53389},
-      {"noir à moitié sur blanc", noir.opacity(0.5), blanc, ColorScheme::light, 0.5},
+      {"noir sur blanc", noir, blanc, ColorScheme::light, vibrant, 1},
+      {"blanc sur noir", blanc, noir, ColorScheme::dark, vibrant, 1},
+      {"blanc sur blanc", blanc, blanc, ColorScheme::light, vibrant, 0},
+      // 3.98:1, an emphasis of ln 3.98 / ln 7 = 0.710 above the floor.
+      {"gris moyen sur blanc", gris, blanc, ColorScheme::light, vibrant, 0.94486},
+      {"gris moyen sur blanc, accentué", gris, blanc, ColorScheme::light, accentue, 0.85069},
+      {"noir à moitié sur blanc", noir.opacity(0.5), blanc, ColorScheme::light, vibrant, 0.94486},
+      {"rouge sur blanc", rouge, blanc, ColorScheme::light, vibrant, 1},
+      {"rouge sur noir, accentué", rouge, noir, ColorScheme::dark, accentue, 1},
+      // 1.09:1 and hardly a colour: just above the floor, as any text that shows at all.
+      {"crème sur blanc", creme, blanc, ColorScheme::light, vibrant, 0.82356},
+      {"crème sur blanc, accentué", creme, blanc, ColorScheme::light, accentue, 0.52226},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
-    const auto couleur = surFond(c.couleur, c.fond, c.mode);
+    const auto couleur = surFond(c.couleur, c.fond, c.mode, c.rendu);
     EXPECT_NEAR(couleur.alpha, c.alpha, 1e-4);
     if (couleur.alpha > 0) {
       EXPECT_EQ(couleur, (Rgba{1, 1, 1, couleur.alpha}));

@@ -2,7 +2,7 @@
 
 // A widget's view of the example snapshot's first entry, read 10 minutes after the snapshot was
 // written, built as the extension builds it (WCRM_EXEMPLE names the file), in an appearance and
-// a rendering mode.
+// a rendering mode; or in another state (`Situation`): offline, two hours after, or discreet.
 
 #include <chrono>
 #include <string>
@@ -36,19 +36,30 @@ inline constexpr struct {
     {"CRMAlertes", host::WidgetFamily::systemLarge, "large"},
 };
 
+// The state a widget is drawn in; `misAJourLe` replaces the snapshot's reading time when given.
+struct Situation {
+  bool horsLigne = false;
+  bool discret = false;
+  std::string misAJourLe;
+};
+
 inline host::Element vueExemple(
     const std::string& kind, host::WidgetFamily famille,
     host::ColorScheme apparence = host::ColorScheme::light,
-    host::WidgetRenderingMode rendu = host::WidgetRenderingMode::fullColor) {
+    host::WidgetRenderingMode rendu = host::WidgetRenderingMode::fullColor,
+    const Situation& situation = {}) {
   const auto lu = crm::lire(WCRM_EXEMPLE);
-  const auto& instantane = std::get<crm::Instantane>(lu);
+  auto instantane = std::get<crm::Instantane>(lu);
+  if (!situation.misAJourLe.empty()) instantane.misAJourLe = situation.misAJourLe;
+  if (situation.discret) instantane.discret = true;
   const auto releve = crm::lireDate(instantane.misAJourLe).value();
-  const auto date = releve + std::chrono::minutes{10};
+  const auto date =
+      releve + (situation.horsLigne ? std::chrono::minutes{120} : std::chrono::minutes{10});
   const crm::EntreeCRM crm{date, instantane, false};
   const host::EnvironmentValues environnement{famille, apparence, rendu};
   if (kind == "CRMEspace") {
-    crm::Etat etat{
-        crm::Etat::donnees{instantane.espaces->at(0), *instantane.programme, false, releve, false}};
+    crm::Etat etat{crm::Etat::donnees{instantane.espaces->at(0), *instantane.programme,
+                                      situation.discret, releve, situation.horsLigne}};
     return withEnvironment(crm::VueWidget{crm::Entree{date, std::move(etat)}}, environnement)
         .body();
   }
