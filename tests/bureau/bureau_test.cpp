@@ -168,8 +168,8 @@ TEST_F(Bureau, SansApplicationPourLesLiensUnAvisEtRienNeCasse) {
   const auto ici =
       std::to_string(x_ + margePlanche + 120) + " " + std::to_string(y_ + margePlanche + 100);
   ASSERT_EQ(std::system(("xdotool mousemove --sync " + ici + " click 1").c_str()), 0);
-  // The notice comes above the widgets, which move down under it.
-  EXPECT_TRUE(test::attendre([&] { return !montre(image); }));
+  // The notice shows over the board's bottom, in its colour.
+  EXPECT_TRUE(test::attendre([&] { return toast().has_value(); }));
   EXPECT_TRUE(bureau_->vivant());
   EXPECT_EQ(bureau_->arreter(), 0);
   EXPECT_NE(bureau_->journal().find("Aucune application n’ouvre les liens du CRM sur ce poste : "
