@@ -355,6 +355,38 @@ TEST_F(Arrangement, AnnulerApresUnAutreChangementResteSense) {
       << dernierEcart_;
 }
 
+// A widget removed from a full board, which another filled again meanwhile, cannot come back: the
+// board says why and stays as it is, stored once.
+TEST_F(Arrangement, AnnulerSurUnBureauPleinEstRefuse) {
+  Json plein = {{"version", 1}, {"widgets", Json::array()}};
+  for (std::size_t i = 0; i < instancesAuPlus; ++i) {
+    plein["widgets"].push_back({{"kind", "CRMAlertes"}, {"famille", "systemMedium"}});
+  }
+  enregistrer(plein.dump());
+  demarrer({});
+  menu(0, 2, 1);  // "Supprimer le widget"
+  ASSERT_TRUE(test::attendre([&] { return tableauEnregistre().size() == instancesAuPlus - 1; }));
+  std::optional<test::Bureau::Toast> vu;
+  ASSERT_TRUE(test::attendre([&] { return (vu = toast()).has_value(); }));
+  // The pointer rests on the toast, which stays while it does, as the gallery fills the board.
+  xdotool({"mousemove", std::to_string(vu->droite - 88), std::to_string(vu->milieu)});
+  xdotool({"key", "ctrl+n"}, fenetre_);
+  const auto galerie = fenetre("Ajouter des widgets");
+  ASSERT_FALSE(galerie.empty());
+  xdotool({"key", "Return"}, galerie);
+  ASSERT_TRUE(test::attendre([&] { return tableauEnregistre().size() == instancesAuPlus; }));
+  xdotool({"click", "1"});
+  EXPECT_TRUE(test::attendre([&] { return toast().has_value(); }));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(tableauEnregistre().size(), instancesAuPlus);
+  EXPECT_EQ(bureau_->arreter(), 0);
+  EXPECT_NE(bureau_->journal().find(
+                "bureau-widgets : Ce bureau tient au plus 64 widgets : retirez-en un avant de "
+                "remettre « "),
+            std::string::npos)
+      << bureau_->journal();
+}
+
 // A widget added from the gallery says where it went in the gallery, where the user is.
 TEST_F(Arrangement, L_AjoutDitOuVaLeWidget) {
   enregistrer(R"({"version": 1, "widgets": [{"kind": "CRMAlertes", "famille": "systemMedium"}]})");

@@ -286,5 +286,18 @@ TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
   EXPECT_TRUE(bureau_->vivant());
 }
 
+// The primary menu (F10, as in every application's window) opens "À propos de Widgets du CRM",
+// which Escape closes.
+TEST_F(Bureau, LeMenuPrincipalOuvreAPropos) {
+  demarrer({"CRMEspace:medium"});
+  xdotool({"key", "F10"}, fenetre_);
+  xdotool({"key", "Return"});
+  const auto aPropos = fenetre("À propos de Widgets du CRM");
+  ASSERT_FALSE(aPropos.empty());
+  xdotool({"key", "Escape"}, aPropos);
+  EXPECT_TRUE(test::attendre([&] { return fenetre("À propos de Widgets du CRM", false).empty(); }));
+  EXPECT_TRUE(bureau_->vivant());
+}
+
 }  // namespace
 }  // namespace bureau
