@@ -1,31 +1,31 @@
 #pragma once
 
-// The notice at the top of the board: a sentence the user must read, as text (never markup),
-// gone after ten seconds unless it must not be missed, closed by its button.
+// A window's notices, as libadwaita's toasts over its content: a sentence the user must read, as
+// text (never markup), gone after ten seconds, or kept until closed when it must not be missed;
+// a sentence with "Annuler", for libadwaita's default time. The newest shows at once, and those
+// it pushes aside come back after it: none is lost. Each is a label on the accessibility tree.
 
+#include <functional>
 #include <string>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GVariant GVariant;
 
 namespace bureau {
 
 class Avis {
  public:
-  // `revelateur`: the notice's revealer; `texte`: its label. Both the window's.
-  Avis(GtkWidget* revelateur, GtkWidget* texte) : revelateur_(revelateur), texte_(texte) {}
-  ~Avis();
-  Avis(const Avis&) = delete;
-  Avis& operator=(const Avis&) = delete;
+  // `superposition`: the window's AdwToastOverlay.
+  explicit Avis(GtkWidget* superposition) : superposition_(superposition) {}
 
-  void dire(const std::string& phrase, bool durable);
-  void cacher();
-  // What it takes of the window's height: nothing while hidden.
-  int hauteur() const;
+  void dire(const std::string& phrase, bool durable = false);
+  // "Annuler" activates `action` (a window's) with `cible`; `partie` is called once the toast is
+  // gone, whichever way, after the action if it was chosen.
+  void proposerAnnulation(const std::string& phrase, const char* action, GVariant* cible,
+                          std::function<void()> partie);
 
  private:
-  GtkWidget* revelateur_;
-  GtkWidget* texte_;
-  unsigned attente_ = 0;
+  GtkWidget* superposition_;
 };
 
 }  // namespace bureau

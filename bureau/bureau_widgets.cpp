@@ -3,8 +3,8 @@
 // and a non-zero exit; later ones go to the journal (standard error) and the widgets keep their
 // last entries.
 
+#include <adwaita.h>
 #include <glib-unix.h>
-#include <gtk/gtk.h>
 #include <malloc.h>
 
 #include <CLI/CLI.hpp>
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string_view>
 
+#include "bureau/apparence.hpp"
 #include "bureau/enregistrement.hpp"
 #include "bureau/planche.hpp"
 #include "bureau/service.hpp"
@@ -40,6 +41,7 @@ struct Demarrage {
   std::optional<bureau::Service> service;
   std::optional<bureau::Planche> planche;
   unsigned sourceCatalogue = 0;
+  bool sombre = false;  // GTK's preference, where the desktop states none
   int code = 0;
 };
 
@@ -111,6 +113,7 @@ void activer(GtkApplication* application, gpointer donnees) {
   } catch (const toolkit::RenderFailure& echec) {
     return echouer(d, G_APPLICATION(application), echec.sentence);
   }
+  bureau::preferer(d.sombre);
   // The board holds the application until the catalogue has come and the window is shown.
   g_application_hold(G_APPLICATION(application));
   d.service.emplace(d.bac, d.bornes);
@@ -199,9 +202,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  d.sombre = bureau::preferenceSombreDeGtk();
   // Each board is its own, made from its command line: no second instance is handed over.
+  // libadwaita's application: its style follows the desktop's colour scheme and contrast.
   GtkApplication* application =
-      gtk_application_new("fr.korvane.BureauWidgets", G_APPLICATION_NON_UNIQUE);
+      GTK_APPLICATION(adw_application_new("fr.korvane.BureauWidgets", G_APPLICATION_NON_UNIQUE));
   g_signal_connect(application, "activate", G_CALLBACK(activer), &d);
   // Ended by the session (logout) or a terminal: the window closes and the extension with it.
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {

@@ -14,6 +14,8 @@ GtkWidget* nouveauDialogue(GtkWindow* planche, const char* titre) {
       GTK_SHORTCUT_CONTROLLER(raccourcis),
       gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_Escape, GdkModifierType(0)),
                        gtk_named_action_new("window.close")));
+  // Before the window's toasts, which would take Escape to close themselves first.
+  gtk_event_controller_set_propagation_phase(raccourcis, GTK_PHASE_CAPTURE);
   gtk_widget_add_controller(fenetre, raccourcis);
   return fenetre;
 }

@@ -1,6 +1,6 @@
 #include "bureau/galerie.hpp"
 
-#include <gtk/gtk.h>
+#include <adwaita.h>
 
 #include <iostream>
 
@@ -86,7 +86,10 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
   auto* colonne = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_append(GTK_BOX(colonne), refus_);
   gtk_box_append(GTK_BOX(colonne), defilement);
-  gtk_window_set_child(GTK_WINDOW(fenetre_), colonne);
+  auto* superposition = adw_toast_overlay_new();
+  adw_toast_overlay_set_child(ADW_TOAST_OVERLAY(superposition), colonne);
+  avis_.emplace(superposition);
+  gtk_window_set_child(GTK_WINDOW(fenetre_), superposition);
 
   g_signal_connect_swapped(fenetre_, "destroy", G_CALLBACK(+[](Galerie* g) { g->detruite(); }),
                            this);
@@ -123,6 +126,10 @@ Galerie::~Galerie() {
 
 void Galerie::presenter() {
   gtk_window_present(GTK_WINDOW(fenetre_));
+}
+
+void Galerie::annoncer(const std::string& phrase) {
+  if (fenetre_) avis_->dire(phrase);
 }
 
 void Galerie::demanderApercus(std::size_t offre, std::optional<std::string> choix) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bureau/avis.hpp"
 #include "bureau/chronologie.hpp"
 #include "bureau/memoire.hpp"
 #include "bureau/service.hpp"
@@ -39,6 +40,8 @@ class Galerie {
   Galerie& operator=(const Galerie&) = delete;
 
   void presenter();
+  // Where an added widget went, said in the gallery's own toast, where the user is.
+  void annoncer(const std::string& phrase);
   // The desktop's appearance changed.
   void redessiner();
   // The snapshot changed: the previews are asked again.
@@ -61,6 +64,7 @@ class Galerie {
   Actions actions_;
   GtkWidget* fenetre_ = nullptr;
   GtkWidget* refus_ = nullptr;
+  std::optional<Avis> avis_;
   std::vector<std::unique_ptr<Apercu>> apercus_;
   // Answers that come after the gallery is gone find this expired.
   std::shared_ptr<int> jeton_ = std::make_shared<int>(0);

@@ -38,4 +38,22 @@ std::string ligneEditeur(const Ligne& ligne) {
   return ligne.disparu ? isole(ligne.titre) + " (n’est plus dans le CRM)" : isole(ligne.titre);
 }
 
+std::string annonceSuppression(const Offre& offre) {
+  return "« " + isole(offre.nom) + " » supprimé.";
+}
+
+std::string annonceAjout(const Offre& offre, host::WidgetFamily famille, std::size_t position) {
+  // The size's word within the sentence: its capital (an ASCII letter) made small.
+  std::string taille = plateforme::tailleLisible(famille);
+  if (!taille.empty() && taille[0] >= 'A' && taille[0] <= 'Z')
+    taille[0] = static_cast<char>(taille[0] - 'A' + 'a');
+  return "« " + isole(offre.nom) + " » (" + taille + ") ajouté en " + std::to_string(position) +
+         (position == 1 ? "ʳᵉ" : "ᵉ") + " position.";
+}
+
+std::string refusRetour(const Offre& offre, std::size_t auPlus) {
+  return "Ce bureau tient au plus " + std::to_string(auPlus) +
+         " widgets : retirez-en un avant de remettre « " + isole(offre.nom) + " ».";
+}
+
 }  // namespace bureau

@@ -34,4 +34,13 @@ std::string parametreEditeur(const Offre& offre);
 // " (n’est plus dans le CRM)".
 std::string ligneEditeur(const Ligne& ligne);
 
+// A removal's toast: "« NOM » supprimé."
+std::string annonceSuppression(const Offre& offre);
+
+// Where an added widget went, counted from 1: "« NOM » (moyen) ajouté en 6ᵉ position."
+std::string annonceAjout(const Offre& offre, host::WidgetFamily famille, std::size_t position);
+
+// Why a removed widget cannot come back to a full board of `auPlus` widgets.
+std::string refusRetour(const Offre& offre, std::size_t auPlus);
+
 }  // namespace bureau

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "bureau/a_propos.hpp"
 #include "bureau/dialogue.hpp"
 #include "bureau/enregistrement.hpp"
 #include "bureau/glisser.hpp"
@@ -53,10 +54,19 @@ void faire(GSimpleAction*, GVariant*, gpointer planche) {
   (static_cast<Planche*>(planche)->*quoi)();
 }
 
-// The window's actions, as planche.ui names them: the bar's button and Ctrl+N, the notice's button.
+// The window's actions, as planche.ui names them: the bar's button and Ctrl+N, the primary menu;
+// and a removal's toast's "Annuler", with the widget's number.
 constexpr GActionEntry actionsFenetre[] = {
     {"ajouter", faire<&Planche::ouvrirGalerie>, nullptr, nullptr, nullptr, {}},
-    {"fermer-avis", faire<&Planche::cacherAvis>, nullptr, nullptr, nullptr, {}},
+    {"a-propos", faire<&Planche::aPropos>, nullptr, nullptr, nullptr, {}},
+    {"retablir",
+     [](GSimpleAction*, GVariant* numero, gpointer planche) {
+       static_cast<Planche*>(planche)->retablir(g_variant_get_uint64(numero));
+     },
+     "t",
+     nullptr,
+     nullptr,
+     {}},
 };
 
 // The widgets' room on the grid, for the columns of a window three mediums wide (fewer when the
@@ -138,7 +148,7 @@ void Planche::construireFenetre(GtkApplication* application) {
   g_bytes_unref(ui);
   const auto objet = [&](const char* nom) { return GTK_WIDGET(gtk_builder_get_object(plan, nom)); };
   fenetre_ = objet("fenetre");
-  avis_.emplace(objet("avis"), objet("texteAvis"));
+  avis_.emplace(objet("superposition"));
   rangs_ = objet("rangs");
   vide_ = objet("vide");
   barre_ = objet("barre");
@@ -285,12 +295,49 @@ void Planche::deposer(std::uint64_t numero, double x, double y) {
 
 void Planche::supprimer(Tuile& tuile) {
   const auto i = position(tuile);
+  retires_.push_back({tuile.numero, tuile.instance, i});
+  const auto phrase = annonceSuppression(*tuile.offre);
   tuile.editeur.reset();
   detacher(tuile);
   gtk_widget_unparent(tuile.cadre);
   tuiles_.erase(tuiles_.begin() + static_cast<std::ptrdiff_t>(i));
   changement();
   planifier();
+  if (avis_) {
+    avis_->proposerAnnulation(
+        phrase, "win.retablir", g_variant_new_uint64(retires_.back().numero),
+        [this, numero = retires_.back().numero, jeton = std::weak_ptr<int>(jeton_)] {
+          if (!jeton.expired()) oublier(numero);
+        });
+  }
+}
+
+void Planche::retablir(std::uint64_t numero) {
+  const auto retire = std::find_if(retires_.begin(), retires_.end(),
+                                   [&](const Retire& r) { return r.numero == numero; });
+  if (retire == retires_.end() || !fenetre_) return;
+  const auto offre = std::find_if(catalogue_.begin(), catalogue_.end(),
+                                  [&](const Offre& o) { return o.kind == retire->instance.kind; });
+  if (offre == catalogue_.end()) return;
+  if (tuiles_.size() + enAjout_ >= instancesAuPlus) {
+    const auto refus = refusRetour(*offre, instancesAuPlus);
+    avis(refus);
+    journal(refus);
+    return;
+  }
+  // Where it was, unless the board has fewer widgets by now.
+  const auto vers = std::min(retire->position, tuiles_.size());
+  auto instance = std::move(retire->instance);
+  retires_.erase(retire);
+  auto& t = creerTuile(std::move(instance), *offre, vers);
+  changement();
+  agrandir();
+  demander(t);
+  gtk_widget_grab_focus(t.cadre);
+}
+
+void Planche::oublier(std::uint64_t numero) {
+  std::erase_if(retires_, [&](const Retire& r) { return r.numero == numero; });
 }
 
 void Planche::ouvrirGalerie() {
@@ -318,10 +365,18 @@ std::optional<std::string> Planche::ajouter(const Offre& choisie, host::WidgetFa
   if (offre == catalogue_.end()) return std::nullopt;
   Instance instance{offre->kind, famille, std::nullopt, std::nullopt};
   const auto placer = [this, &offre = *offre](Instance pret) {
+    const auto taille = pret.famille;
     auto& t = creerTuile(std::move(pret), offre, tuiles_.size());
     changement();
     agrandir();
     demander(t);
+    // Said where the user is: the gallery, else the board.
+    const auto phrase = annonceAjout(offre, taille, tuiles_.size());
+    if (galerie_) {
+      galerie_->annoncer(phrase);
+    } else {
+      avis(phrase);
+    }
   };
   if (!offre->intention) {
     placer(std::move(instance));
@@ -354,8 +409,7 @@ void Planche::agrandir() {
   const int largeur = gtk_widget_get_width(fenetre_);
   int voulue = 0;
   gtk_widget_measure(rangs_, GTK_ORIENTATION_VERTICAL, largeur, nullptr, &voulue, nullptr, nullptr);
-  const int manque =
-      voulue + gtk_widget_get_height(barre_) + avis_->hauteur() - gtk_widget_get_height(fenetre_);
+  const int manque = voulue + gtk_widget_get_height(barre_) - gtk_widget_get_height(fenetre_);
   if (manque <= 0 || largeur <= 0) return;
   int hauteur = gtk_widget_get_height(fenetre_) + manque;
   if (auto* surface = gtk_native_get_surface(GTK_NATIVE(fenetre_))) {
@@ -396,8 +450,8 @@ void Planche::avis(const std::string& phrase, bool durable) {
   if (fenetre_ && avis_) avis_->dire(phrase, durable);
 }
 
-void Planche::cacherAvis() {
-  if (avis_) avis_->cacher();
+void Planche::aPropos() {
+  if (fenetre_) ouvrirAPropos(GTK_WINDOW(fenetre_));
 }
 
 void Planche::journal(const Tuile& tuile, const std::string& phrase) const {

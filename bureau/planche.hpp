@@ -65,8 +65,8 @@ class Planche {
   void fichierChange();
   void apparenceChangee();
   void toucher(Tuile& tuile, double x, double y);
-  void cacherAvis();
   void fermer();
+  void aPropos();
   void menu(Tuile& tuile, double x, double y);
   void modifier(Tuile& tuile);
   void deplacer(Tuile& tuile, std::size_t position);
@@ -77,7 +77,10 @@ class Planche {
   // is not on the board.
   std::optional<Depot> depot(std::uint64_t numero, double x, double y) const;
   void deposer(std::uint64_t numero, double x, double y);
+  // Removed, with a toast that offers to put it back; `retablir` does, `oublier` forgets it.
   void supprimer(Tuile& tuile);
+  void retablir(std::uint64_t numero);
+  void oublier(std::uint64_t numero);
   void ouvrirGalerie();
 
  private:
@@ -117,6 +120,13 @@ class Planche {
   GtkWidget* vide_ = nullptr;
   GtkWidget* barre_ = nullptr;
   std::vector<std::unique_ptr<Tuile>> tuiles_;  // in the board's order
+  // The widgets removed whose toast still offers to put them back, by their former number.
+  struct Retire {
+    std::uint64_t numero;
+    Instance instance;
+    std::size_t position;
+  };
+  std::vector<Retire> retires_;
   std::uint64_t numeros_ = 0;
   std::size_t enAjout_ = 0;  // configurable widgets waiting for their default choice
   // Deferred work and late answers find it gone once the board is closed.

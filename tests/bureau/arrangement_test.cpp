@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using test::binaires;
 using test::Bureau;
+using namespace std::chrono_literals;
 
 class Arrangement : public Bureau {
  protected:
@@ -340,11 +341,11 @@ TEST_F(Arrangement, UnTableauEndommageOuFuturEstMisDeCote) {
         << dossier[0];
     std::ifstream lu(dossier[0]);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lu), {}), c.contenu);
-    // The notice, in its colour, above an empty board.
-    EXPECT_TRUE(test::attendre([&] {
-      const auto pixel = ecran_->capture(x_ + 2, y_ + 2, 1, 1);
-      return pixel.rgba == std::vector<std::uint8_t>{0xff, 0xf4, 0xd6, 0xff};
-    }));
+    // The notice, in its colour, over an empty board; it stays until closed, past the ten
+    // seconds the others last.
+    EXPECT_TRUE(test::attendre([&] { return toast().has_value(); }));
+    std::this_thread::sleep_for(11s);
+    EXPECT_TRUE(toast().has_value());
     EXPECT_EQ(bureau_->arreter(), 0);
     EXPECT_NE(bureau_->journal().find(std::string("bureau-widgets : ") + c.phrase +
                                       " ; il est mis de côté sous « " + dossier[0].string() +
@@ -353,6 +354,130 @@ TEST_F(Arrangement, UnTableauEndommageOuFuturEstMisDeCote) {
         << bureau_->journal();
     EXPECT_FALSE(fs::exists(fichierTableau()));
   }
+}
+
+// A removed widget comes back where it was, with its size and choice, stored again and drawn, by
+// its toast's "Annuler": under the mouse, or from the keyboard (the focus left with the widget;
+// Shift+Tab goes back from the window's end, the toast's close button, to "Annuler").
+TEST_F(Arrangement, AnnulerRemetLeWidgetSupprime) {
+  const auto choix = hote({"choix", "CRMEspace"})["choix"][1];
+  const Json tableau = {{"version", 1},
+                        {"widgets",
+                         {{{"kind", "CRMEspace"}, {"famille", "systemMedium"}, {"choix", choix}},
+                          {{"kind", "CRMAlertes"}, {"famille", "systemMedium"}},
+                          {{"kind", "CRMChiffre"}, {"famille", "systemSmall"}}}}};
+  const std::vector<std::string> entier{"CRMEspace:systemMedium:" + choix["id"].get<std::string>(),
+                                        "CRMAlertes:systemMedium", "CRMChiffre:systemSmall"};
+  for (const bool clavier : {false, true}) {
+    SCOPED_TRACE(clavier ? "au clavier" : "à la souris");
+    enregistrer(tableau.dump());
+    demarrer({});
+    const auto image = rendu("CRMEspace", "medium", "clair", choix["id"]);
+    ASSERT_TRUE(test::attendre([&] { return montre(image); })) << dernierEcart_;
+    menu(0, 3, 2);  // "Supprimer le widget", below "Modifier le widget"
+    ASSERT_TRUE(test::attendre([&] {
+      return tableauEnregistre() == std::vector(entier.begin() + 1, entier.end());
+    })) << testing::PrintToString(tableauEnregistre());
+    std::optional<test::Bureau::Toast> vu;
+    ASSERT_TRUE(test::attendre([&] { return (vu = toast()).has_value(); }));
+    if (clavier) {
+      xdotool({"key", "shift+Tab", "shift+Tab", "Return"}, fenetre_);
+    } else {
+      // "Annuler" is the toast's button, left of its close button.
+      xdotool(
+          {"mousemove", std::to_string(vu->droite - 88), std::to_string(vu->milieu), "click", "1"});
+    }
+    EXPECT_TRUE(test::attendre([&] { return tableauEnregistre() == entier; }))
+        << testing::PrintToString(tableauEnregistre());
+    EXPECT_TRUE(test::attendre([&] { return montre(image); })) << dernierEcart_;
+    EXPECT_TRUE(test::attendre([&] { return !toast(); }));
+    EXPECT_EQ(tableauEnregistre(), entier);
+    EXPECT_EQ(bureau_->arreter(), 0);
+  }
+}
+
+// Two widgets removed in turn, each put back by its own toast, the later first: each comes back
+// at its former place as far as the board then has one, and the board is whole again, once.
+TEST_F(Arrangement, AnnulerApresUnAutreChangementResteSense) {
+  enregistrer(R"({"version": 1, "widgets": [
+      {"kind": "CRMProgramme", "famille": "systemMedium"},
+      {"kind": "CRMAlertes", "famille": "systemMedium"},
+      {"kind": "CRMEspaces", "famille": "systemMedium"}]})");
+  demarrer({});
+  const std::vector<std::string> entier{"CRMProgramme:systemMedium", "CRMAlertes:systemMedium",
+                                        "CRMEspaces:systemMedium"};
+  menu(0, 2, 1);
+  ASSERT_TRUE(test::attendre([&] { return tableauEnregistre().size() == 2; }));
+  menu(1, 2, 1);
+  ASSERT_TRUE(test::attendre([&] {
+    return tableauEnregistre() == std::vector<std::string>{"CRMAlertes:systemMedium"};
+  })) << testing::PrintToString(tableauEnregistre());
+  const auto annuler = [&] {
+    std::optional<test::Bureau::Toast> vu;
+    ASSERT_TRUE(test::attendre([&] { return (vu = toast()).has_value(); }));
+    xdotool(
+        {"mousemove", std::to_string(vu->droite - 88), std::to_string(vu->milieu), "click", "1"});
+  };
+  // The later removal's toast shows first: "CRMEspaces" back at its place, now the last.
+  annuler();
+  ASSERT_TRUE(test::attendre([&] {
+    return tableauEnregistre() ==
+           std::vector<std::string>{"CRMAlertes:systemMedium", "CRMEspaces:systemMedium"};
+  })) << testing::PrintToString(tableauEnregistre());
+  // Then the earlier one's, which waited: "CRMProgramme" back first.
+  annuler();
+  EXPECT_TRUE(test::attendre([&] { return tableauEnregistre() == entier; }))
+      << testing::PrintToString(tableauEnregistre());
+  EXPECT_TRUE(test::attendre([&] { return !toast(); }));
+  EXPECT_EQ(tableauEnregistre(), entier);
+  EXPECT_TRUE(test::attendre([&] { return montre(rendu("CRMProgramme", "medium")); }))
+      << dernierEcart_;
+}
+
+// A widget removed from a full board, which another filled again meanwhile, cannot come back: the
+// board says why and stays as it is, stored once.
+TEST_F(Arrangement, AnnulerSurUnBureauPleinEstRefuse) {
+  Json plein = {{"version", 1}, {"widgets", Json::array()}};
+  for (std::size_t i = 0; i < instancesAuPlus; ++i) {
+    plein["widgets"].push_back({{"kind", "CRMAlertes"}, {"famille", "systemMedium"}});
+  }
+  enregistrer(plein.dump());
+  demarrer({});
+  menu(0, 2, 1);  // "Supprimer le widget"
+  ASSERT_TRUE(test::attendre([&] { return tableauEnregistre().size() == instancesAuPlus - 1; }));
+  std::optional<test::Bureau::Toast> vu;
+  ASSERT_TRUE(test::attendre([&] { return (vu = toast()).has_value(); }));
+  // The pointer rests on the toast, which stays while it does, as the gallery fills the board.
+  xdotool({"mousemove", std::to_string(vu->droite - 88), std::to_string(vu->milieu)});
+  xdotool({"key", "ctrl+n"}, fenetre_);
+  const auto galerie = fenetre("Ajouter des widgets");
+  ASSERT_FALSE(galerie.empty());
+  xdotool({"key", "Return"}, galerie);
+  ASSERT_TRUE(test::attendre([&] { return tableauEnregistre().size() == instancesAuPlus; }));
+  xdotool({"click", "1"});
+  EXPECT_TRUE(test::attendre([&] { return toast().has_value(); }));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(tableauEnregistre().size(), instancesAuPlus);
+  EXPECT_EQ(bureau_->arreter(), 0);
+  EXPECT_NE(bureau_->journal().find(
+                "bureau-widgets : Ce bureau tient au plus 64 widgets : retirez-en un avant de "
+                "remettre « "),
+            std::string::npos)
+      << bureau_->journal();
+}
+
+// A widget added from the gallery says where it went in the gallery, where the user is.
+TEST_F(Arrangement, L_AjoutDitOuVaLeWidget) {
+  enregistrer(R"({"version": 1, "widgets": [{"kind": "CRMAlertes", "famille": "systemMedium"}]})");
+  demarrer({});
+  xdotool({"key", "ctrl+n"}, fenetre_);
+  const auto galerie = fenetre("Ajouter des widgets");
+  ASSERT_FALSE(galerie.empty());
+  EXPECT_FALSE(toast(galerie));
+  xdotool({"key", "Return"}, galerie);
+  EXPECT_TRUE(test::attendre([&] { return tableauEnregistre().size() == 2; }));
+  EXPECT_TRUE(test::attendre([&] { return toast(galerie).has_value(); }));
+  EXPECT_FALSE(toast());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -108,6 +109,56 @@ class Bureau : public testing::Test {
     EXPECT_TRUE(fait && fait->code == 0) << (fait ? fait->erreurs : "");
     // GTK takes the events in its own time.
     std::this_thread::sleep_for(milliseconds(300));
+  }
+
+  // Where a window's notice shows (the board's, else the X window `fenetre`): a toast in the
+  // notice's colour over its bottom, its left and right ends and its middle row on the screen;
+  // nothing while none shows.
+  struct Toast {
+    int gauche, droite, milieu;
+  };
+  std::optional<Toast> toast(const std::string& fenetre = {}) const {
+    const auto geometrie = plateforme::executer(
+        {"xdotool", "getwindowgeometry", "--shell", fenetre.empty() ? fenetre_ : fenetre}, "");
+    if (!geometrie || geometrie->code != 0) return std::nullopt;
+    int x = 0, y = 0, largeur = 0, hauteur = 0;
+    std::istringstream lignes(geometrie->sortie);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+      const auto valeur = [&](const char* nom) {
+        return ligne.rfind(nom, 0) == 0 ? std::optional(std::stoi(ligne.substr(std::strlen(nom))))
+                                        : std::nullopt;
+      };
+      x = valeur("X=").value_or(x);
+      y = valeur("Y=").value_or(y);
+      largeur = valeur("WIDTH=").value_or(largeur);
+      hauteur = valeur("HEIGHT=").value_or(hauteur);
+    }
+    const int haut = std::min(hauteur, 120 * echelle_);
+    const auto vu = ecran_->capture(x, y + hauteur - haut, largeur, haut);
+    // The rows where the toast is widest are its middle ones, past its rounded ends.
+    std::optional<Toast> trouve;
+    int rangs = 0, somme = 0;
+    for (int r = 0; r < vu.height; ++r) {
+      int premier = -1, dernier = -1;
+      for (int c = 0; c < vu.width; ++c) {
+        const auto* p = &vu.rgba[static_cast<std::size_t>((r * vu.width + c) * 4)];
+        if (p[0] == 0xff && p[1] == 0xf4 && p[2] == 0xd6) {
+          if (premier < 0) premier = c;
+          dernier = c;
+        }
+      }
+      if (premier < 0 || dernier - premier < 40) continue;
+      if (!trouve || dernier - premier > trouve->droite - trouve->gauche) {
+        trouve = Toast{premier, dernier, 0};
+        rangs = somme = 0;
+      }
+      if (dernier - premier == trouve->droite - trouve->gauche) {
+        ++rangs;
+        somme += r;
+      }
+    }
+    if (!trouve) return std::nullopt;
+    return Toast{x + trouve->gauche, x + trouve->droite, y + hauteur - haut + somme / rangs};
   }
 
   fs::path fichierTableau() const { return configuration_ / "bureau-widgets" / "tableau.json"; }

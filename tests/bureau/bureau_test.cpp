@@ -168,8 +168,8 @@ TEST_F(Bureau, SansApplicationPourLesLiensUnAvisEtRienNeCasse) {
   const auto ici =
       std::to_string(x_ + margePlanche + 120) + " " + std::to_string(y_ + margePlanche + 100);
   ASSERT_EQ(std::system(("xdotool mousemove --sync " + ici + " click 1").c_str()), 0);
-  // The notice comes above the widgets, which move down under it.
-  EXPECT_TRUE(test::attendre([&] { return !montre(image); }));
+  // The notice shows over the board's bottom, in its colour.
+  EXPECT_TRUE(test::attendre([&] { return toast().has_value(); }));
   EXPECT_TRUE(bureau_->vivant());
   EXPECT_EQ(bureau_->arreter(), 0);
   EXPECT_NE(bureau_->journal().find("Aucune application n’ouvre les liens du CRM sur ce poste : "
@@ -283,6 +283,19 @@ TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
   ecrire(host::now() - 1min, 73);
   const auto remplace = rendu("CRMEspace", "medium");
   EXPECT_TRUE(test::attendre([&] { return montre(remplace); })) << dernierEcart_;
+  EXPECT_TRUE(bureau_->vivant());
+}
+
+// The primary menu (F10, as in every application's window) opens "À propos de Widgets du CRM",
+// which Escape closes.
+TEST_F(Bureau, LeMenuPrincipalOuvreAPropos) {
+  demarrer({"CRMEspace:medium"});
+  xdotool({"key", "F10"}, fenetre_);
+  xdotool({"key", "Return"});
+  const auto aPropos = fenetre("À propos de Widgets du CRM");
+  ASSERT_FALSE(aPropos.empty());
+  xdotool({"key", "Escape"}, aPropos);
+  EXPECT_TRUE(test::attendre([&] { return fenetre("À propos de Widgets du CRM", false).empty(); }));
   EXPECT_TRUE(bureau_->vivant());
 }
 

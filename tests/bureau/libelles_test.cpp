@@ -34,6 +34,16 @@ TEST(Libelles, UnNomQuiRetourneLeTexteResteIsole) {
       {"un choix", ligneEditeur({retourne, {"sav", retourne}, false, true}), isoleRetourne},
       {"un choix perdu", ligneEditeur({retourne, {"sav", retourne}, true, true}),
        isoleRetourne + " (n’est plus dans le CRM)"},
+      {"une suppression", annonceSuppression(offre), "« " + isoleRetourne + " » supprimé."},
+      {"un ajout en tête", annonceAjout(offre, host::WidgetFamily::systemMedium, 1),
+       "« " + isoleRetourne + " » (moyen) ajouté en 1ʳᵉ position."},
+      {"un ajout", annonceAjout(sansIntention, host::WidgetFamily::systemLarge, 64),
+       "« " + isoleRetourne + " » (grand) ajouté en 64ᵉ position."},
+      {"un ajout d’un petit", annonceAjout(offre, host::WidgetFamily::systemSmall, 2),
+       "« " + isoleRetourne + " » (petit) ajouté en 2ᵉ position."},
+      {"un retour refusé", refusRetour(offre, 64),
+       "Ce bureau tient au plus 64 widgets : retirez-en un avant de remettre « " + isoleRetourne +
+           " »."},
   };
   for (const auto& c : cas) EXPECT_EQ(c.texte, c.attendu) << c.ou;
 }
