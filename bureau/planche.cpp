@@ -160,6 +160,19 @@ void Planche::construireFenetre(GtkApplication* application) {
   gtk_window_set_application(GTK_WINDOW(fenetre_), application);
   g_action_map_add_action_entries(G_ACTION_MAP(fenetre_), actionsFenetre,
                                   G_N_ELEMENTS(actionsFenetre), this);
+  // The keys, shown by Ctrl+? ("win.show-help-overlay", which the window adds with them).
+  GtkBuilder* aide = gtk_builder_new();
+  GBytes* raccourcis = ressource("raccourcis.ui");
+  if (!gtk_builder_add_from_string(aide,
+                                   static_cast<const char*>(g_bytes_get_data(raccourcis, nullptr)),
+                                   static_cast<gssize>(g_bytes_get_size(raccourcis)), &erreur)) {
+    g_error("%s", erreur->message);
+  }
+  g_bytes_unref(raccourcis);
+  gtk_application_window_set_help_overlay(
+      GTK_APPLICATION_WINDOW(fenetre_),
+      GTK_SHORTCUTS_WINDOW(gtk_builder_get_object(aide, "raccourcis")));
+  g_object_unref(aide);
 
   gtk_flow_box_set_column_spacing(GTK_FLOW_BOX(rangs_), ecartPlanche);
   gtk_flow_box_set_row_spacing(GTK_FLOW_BOX(rangs_), ecartPlanche);
@@ -291,7 +304,7 @@ void Planche::deplacer(Tuile& tuile, std::size_t vers) {
   // Sorted again rather than taken out and put back: a widget taken out of its window loses the
   // actions its menu finds through it.
   gtk_flow_box_invalidate_sort(GTK_FLOW_BOX(rangs_));
-  gtk_widget_grab_focus(tuile.cadre);
+  gtk_widget_grab_focus(tuile.vue);
   changement();
 }
 
@@ -401,11 +414,14 @@ void Planche::changement() {
 }
 
 void Planche::toucher(Tuile& tuile, double x, double y) {
-  const auto url = tuile.zone.lienA(x, y);
-  if (!url) return;
+  if (const auto url = tuile.zone.lienA(x, y)) ouvrirLien(tuile, *url);
+}
+
+void Planche::ouvrirLien(Tuile& tuile, const host::URL& url) {
+  if (!fenetre_) return;
   GdkAppLaunchContext* contexte =
       gdk_display_get_app_launch_context(gtk_widget_get_display(fenetre_));
-  const auto refus = ouvrir(url->text(), G_APP_LAUNCH_CONTEXT(contexte));
+  const auto refus = ouvrir(url.text(), G_APP_LAUNCH_CONTEXT(contexte));
   g_object_unref(contexte);
   if (refus) {
     avis(*refus);

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 #include "host/tree_search.hpp"
 #include "plateforme/impossible.hpp"
 #include "toolkit/widget_metrics.hpp"
@@ -13,7 +15,9 @@ ZoneVue::ZoneVue(const toolkit::Renderer& peintre, Budget budget, host::WidgetFa
     : peintre_(peintre), budget_(std::move(budget)), famille_(famille), touches_(touches) {
   const auto taille = toolkit::WidgetMetrics().size(famille_);
   // Held until the zone goes, so that it can still let go of the area once the window is gone.
-  zone_ = GTK_WIDGET(g_object_ref_sink(gtk_drawing_area_new()));
+  // What it shows is told by the widget around it, which screen readers reach.
+  zone_ = GTK_WIDGET(g_object_ref_sink(g_object_new(GTK_TYPE_DRAWING_AREA, "accessible-role",
+                                                    GTK_ACCESSIBLE_ROLE_PRESENTATION, nullptr)));
   gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(zone_), static_cast<int>(taille.width));
   gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(zone_), static_cast<int>(taille.height));
   gtk_drawing_area_set_draw_func(
@@ -41,23 +45,39 @@ std::string ZoneVue::montrer(const Vue& vue, host::ColorScheme apparence) {
   } catch (const toolkit::RenderFailure& echec) {
     throw plateforme::Impossible{echec.sentence};
   }
-  // An area nobody taps needs only its commands once they are built.
-  if (touches_ == Touches::ignorees) disposition.reset();
+  std::vector<toolkit::LinkArea> liens;
+  std::optional<host::URL> urlWidget;
+  auto dit = toolkit::says(*disposition);
+  if (touches_ == Touches::repondues) {
+    liens = toolkit::links(*disposition, famille_);
+    urlWidget = toolkit::widgetURL(*disposition);
+  } else {
+    // An area nobody taps needs only its commands once they are built.
+    disposition.reset();
+  }
   auto reserve =
       budget_.prendre((disposition ? octetsPossedes(*disposition) : 0) + octetsPossedes(commandes));
   if (!reserve) throw plateforme::Impossible{budget_.refus()};
-  const auto dit = host::saidOnOneLine(*vue.arbre);
+  const auto ligne = host::saidOnOneLine(*vue.arbre);
   disposition_ = std::move(disposition);
+  liens_ = std::move(liens);
+  urlWidget_ = std::move(urlWidget);
+  dit_ = std::move(dit);
+  if (focalise_ && *focalise_ >= liens_.size()) focalise_.reset();
   commandes_ = std::move(commandes);
   reserve_ = std::move(*reserve);
   gtk_widget_queue_draw(zone_);
-  return dit;
+  return ligne;
 }
 
 void ZoneVue::effacer() {
   disposition_.reset();
   commandes_.clear();
   reserve_ = {};
+  liens_.clear();
+  urlWidget_.reset();
+  dit_.clear();
+  focalise_.reset();
   gtk_widget_queue_draw(zone_);
 }
 
@@ -66,8 +86,42 @@ std::optional<host::URL> ZoneVue::lienA(double x, double y) const {
   return peintre_.urlAt(*disposition_, famille_, {x, y});
 }
 
+void ZoneVue::focaliser(std::optional<std::size_t> lien) {
+  if (lien && *lien >= liens_.size()) lien.reset();
+  if (lien == focalise_) return;
+  focalise_ = lien;
+  gtk_widget_queue_draw(zone_);
+}
+
 void ZoneVue::dessiner(cairo_t* cairo) const {
   if (!commandes_.empty()) peintre_.replay(commandes_, cairo);
+  if (!focalise_) return;
+  // The ring follows the link's shape, inside its frame so that the widget's edge never cuts
+  // it: a blue that reads on light and dark grounds, over a white line that keeps it apart from
+  // a blue tile.
+  const auto& cadre = liens_[*focalise_].frame;
+  const auto trace = [&](double retrait) {
+    const double x = cadre.x + retrait, y = cadre.y + retrait;
+    const double l = std::max(cadre.width - 2 * retrait, 0.0);
+    const double h = std::max(cadre.height - 2 * retrait, 0.0);
+    const double r = std::clamp(liens_[*focalise_].cornerRadius - retrait, 0.0, std::min(l, h) / 2);
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, x + l - r, y + r, r, -G_PI / 2, 0);
+    cairo_arc(cairo, x + l - r, y + h - r, r, 0, G_PI / 2);
+    cairo_arc(cairo, x + r, y + h - r, r, G_PI / 2, G_PI);
+    cairo_arc(cairo, x + r, y + r, r, G_PI, 3 * G_PI / 2);
+    cairo_close_path(cairo);
+  };
+  cairo_save(cairo);
+  cairo_set_line_width(cairo, 3);
+  cairo_set_source_rgb(cairo, 0x35 / 255.0, 0x84 / 255.0, 0xe4 / 255.0);
+  trace(1.5);
+  cairo_stroke(cairo);
+  cairo_set_line_width(cairo, 1);
+  cairo_set_source_rgb(cairo, 1, 1, 1);
+  trace(3.5);
+  cairo_stroke(cairo);
+  cairo_restore(cairo);
 }
 
 }  // namespace bureau

@@ -1,0 +1,1 @@
+// The board from the keyboard alone (xdotool's keys, no pointer): placeholder, filled below.
