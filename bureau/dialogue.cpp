@@ -43,4 +43,9 @@ void marges(GtkWidget* widget, int points) {
   }
 }
 
+void nommer(GtkWidget* bouton, const char* nom) {
+  gtk_accessible_update_property(GTK_ACCESSIBLE(bouton), GTK_ACCESSIBLE_PROPERTY_LABEL, nom, -1);
+  gtk_accessible_reset_relation(GTK_ACCESSIBLE(bouton), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+}
+
 }  // namespace bureau

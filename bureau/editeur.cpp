@@ -69,9 +69,7 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
     }
   }
   auto* annuler = gtk_button_new_with_mnemonic("_Annuler");
-  // GTK would name it with its underscore.
-  gtk_accessible_update_property(GTK_ACCESSIBLE(annuler), GTK_ACCESSIBLE_PROPERTY_LABEL, "Annuler",
-                                 -1);
+  nommer(annuler, "Annuler");
   gtk_widget_set_halign(annuler, GTK_ALIGN_END);
   g_signal_connect_swapped(annuler, "clicked", G_CALLBACK(gtk_window_destroy), fenetre_);
   gtk_box_append(GTK_BOX(colonne), annuler);

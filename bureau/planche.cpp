@@ -156,6 +156,7 @@ void Planche::construireFenetre(GtkApplication* application) {
   rangs_ = objet("rangs");
   vide_ = objet("vide");
   barre_ = objet("barre");
+  nommer(objet("ajouter"), "Ajouter des widgets");
   g_object_unref(plan);  // the window holds what it is made of
   gtk_window_set_application(GTK_WINDOW(fenetre_), application);
   g_action_map_add_action_entries(G_ACTION_MAP(fenetre_), actionsFenetre,

@@ -185,6 +185,10 @@ class Accessibilite : public Bureau {
       EXPECT_FALSE(n.empty()) << ou << " : un " << r << " sans nom";
       EXPECT_EQ(n.find('_'), std::string::npos) << ou << " : " << r << " « " << n << " »";
       EXPECT_EQ(n.find("\u2068"), std::string::npos) << ou << " : " << r << " « " << n << " »";
+      // Named once, not by its label and again by the label it holds.
+      const auto moitie = n.size() / 2;
+      EXPECT_FALSE(n.size() % 2 == 1 && n.substr(0, moitie) == n.substr(moitie + 1))
+          << ou << " : " << r << " « " << n << " »";
     }
     EXPECT_GT(vus, 0u) << ou;
   }
@@ -250,7 +254,11 @@ TEST_F(Accessibilite, ChaqueWidgetEstUnObjetEtChaqueLienS_Ouvre) {
       EXPECT_EQ(lu(recu).substr(avant.size()), touche->sortie);
     }
   }
-  nommes(tout("Widgets du CRM"), "le bureau");
+  const auto planche = tout("Widgets du CRM");
+  nommes(planche, "le bureau");
+  EXPECT_TRUE(std::any_of(planche.begin(), planche.end(), [](const Objet& o) {
+    return role(o) == ATSPI_ROLE_PUSH_BUTTON && nom(o) == "Ajouter des widgets";
+  }));
 
   // The gallery and the editor, opened from the keyboard.
   xdotool({"key", "ctrl+n"}, fenetre_);
@@ -273,7 +281,13 @@ TEST_F(Accessibilite, ChaqueWidgetEstUnObjetEtChaqueLienS_Ouvre) {
   };
   EXPECT_TRUE(est(ATSPI_ROLE_DIALOG, "Modifier le widget"));
   EXPECT_TRUE(est(ATSPI_ROLE_LIST, "Espace") || est(ATSPI_ROLE_LIST_BOX, "Espace"));
-  EXPECT_TRUE(est(ATSPI_ROLE_PUSH_BUTTON, "Annuler"));
+  EXPECT_TRUE(est(ATSPI_ROLE_PUSH_BUTTON, "Annuler")) << [&] {
+    std::string vus;
+    for (const auto& o : editeur) {
+      vus += texte(atspi_accessible_get_role_name(o.get(), nullptr)) + " « " + nom(o) + " »\n";
+    }
+    return vus;
+  }();
   const auto choix = hote({"choix", "CRMEspace"})["choix"];
   ASSERT_FALSE(choix.empty());
   EXPECT_TRUE(est(ATSPI_ROLE_LIST_ITEM, choix[0].at("titre").get<std::string>()));
