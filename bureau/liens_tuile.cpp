@@ -74,6 +74,16 @@ void raccourci(GtkEventController* touches, guint touche, GtkShortcutFunc quoi, 
 }  // namespace
 
 void equiperClavier(Tuile& t) {
+  // The widget is ringed only while it has the keyboard itself: GTK marks the whole chain down
+  // to a focused link as focus-visible, and the link has a ring of its own.
+  g_signal_connect(t.vue, "notify::has-focus", G_CALLBACK(+[](GObject* vue, GParamSpec*, gpointer) {
+                     if (gtk_widget_has_focus(GTK_WIDGET(vue))) {
+                       gtk_widget_add_css_class(GTK_WIDGET(vue), "clavier");
+                     } else {
+                       gtk_widget_remove_css_class(GTK_WIDGET(vue), "clavier");
+                     }
+                   }),
+                   nullptr);
   auto* touches = gtk_shortcut_controller_new();
   for (const guint touche : std::array<guint, 5>{
            GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_ISO_Enter, GDK_KEY_space, GDK_KEY_KP_Space}) {

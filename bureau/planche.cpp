@@ -170,9 +170,20 @@ void Planche::construireFenetre(GtkApplication* application) {
     g_error("%s", erreur->message);
   }
   g_bytes_unref(raccourcis);
-  gtk_application_window_set_help_overlay(
-      GTK_APPLICATION_WINDOW(fenetre_),
-      GTK_SHORTCUTS_WINDOW(gtk_builder_get_object(aide, "raccourcis")));
+  auto* touches = GTK_WIDGET(gtk_builder_get_object(aide, "raccourcis"));
+  gtk_application_window_set_help_overlay(GTK_APPLICATION_WINDOW(fenetre_),
+                                          GTK_SHORTCUTS_WINDOW(touches));
+  // Its header reads GTK's own word for it, in GTK's language: the board's window says its title.
+  if (auto* entete = gtk_window_get_titlebar(GTK_WINDOW(touches))) {
+    const std::function<void(GtkWidget*)> titrer = [&](GtkWidget* w) {
+      if (GTK_IS_LABEL(w) && !gtk_widget_get_ancestor(w, GTK_TYPE_BUTTON)) {
+        gtk_label_set_text(GTK_LABEL(w), "Raccourcis clavier");
+      }
+      for (auto* c = gtk_widget_get_first_child(w); c; c = gtk_widget_get_next_sibling(c))
+        titrer(c);
+    };
+    titrer(entete);
+  }
   g_object_unref(aide);
 
   gtk_flow_box_set_column_spacing(GTK_FLOW_BOX(rangs_), ecartPlanche);
