@@ -96,15 +96,19 @@ void ZoneVue::focaliser(std::optional<std::size_t> lien) {
 void ZoneVue::dessiner(cairo_t* cairo) const {
   if (!commandes_.empty()) peintre_.replay(commandes_, cairo);
   if (!focalise_) return;
-  // The ring follows the link's shape, inside its frame so that the widget's edge never cuts
-  // it: a blue that reads on light and dark grounds, over a white line that keeps it apart from
-  // a blue tile.
-  const auto& cadre = liens_[*focalise_].frame;
+  // The ring follows the link's shape just outside its frame, so that it never covers what the
+  // link shows, and within the widget: a blue that reads on light and dark grounds, lined with
+  // white on its inner edge to stay apart from a blue tile.
+  const auto& lien = liens_[*focalise_];
+  const auto taille = toolkit::WidgetMetrics().size(famille_);
+  const double x0 = std::max(lien.frame.x - 3, 0.0), y0 = std::max(lien.frame.y - 3, 0.0);
+  const double x1 = std::min(lien.frame.x + lien.frame.width + 3, taille.width);
+  const double y1 = std::min(lien.frame.y + lien.frame.height + 3, taille.height);
   const auto trace = [&](double retrait) {
-    const double x = cadre.x + retrait, y = cadre.y + retrait;
-    const double l = std::max(cadre.width - 2 * retrait, 0.0);
-    const double h = std::max(cadre.height - 2 * retrait, 0.0);
-    const double r = std::clamp(liens_[*focalise_].cornerRadius - retrait, 0.0, std::min(l, h) / 2);
+    const double x = x0 + retrait, y = y0 + retrait;
+    const double l = std::max(x1 - x0 - 2 * retrait, 0.0);
+    const double h = std::max(y1 - y0 - 2 * retrait, 0.0);
+    const double r = std::clamp(lien.cornerRadius + 3 - retrait, 0.0, std::min(l, h) / 2);
     cairo_new_sub_path(cairo);
     cairo_arc(cairo, x + l - r, y + r, r, -G_PI / 2, 0);
     cairo_arc(cairo, x + l - r, y + h - r, r, 0, G_PI / 2);

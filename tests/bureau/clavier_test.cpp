@@ -94,7 +94,7 @@ TEST_F(Clavier, ToutSeFaitAuClavier) {
       << dernierEcart_;
 
   // Each link in reading order, by Down, opened by each of the keys that open; the one with
-  // the keyboard ringed in blue at its edge.
+  // the keyboard ringed in blue just outside its frame.
   const auto disposee = hote({"disposer", "CRMEspace", "--famille", "medium", "--choix", autre});
   std::vector<Json> liens;
   const std::function<void(const Json&)> chercher = [&](const Json& noeud) {
@@ -110,15 +110,12 @@ TEST_F(Clavier, ToutSeFaitAuClavier) {
     const auto& f = liens[i];
     const double x = f["x"], y = f["y"], l = f["width"], h = f["height"];
     touches({"Down"});
-    const auto anneau = ecran_->capture(x_ + margePlanche + static_cast<int>(x) + 1,
-                                        y_ + margePlanche + static_cast<int>(y + h / 2), 1, 1);
     EXPECT_TRUE(test::attendre([&] {
-      const auto p = ecran_->capture(x_ + margePlanche + static_cast<int>(x) + 1,
+      const auto p = ecran_->capture(x_ + margePlanche + static_cast<int>(x - 2),
                                      y_ + margePlanche + static_cast<int>(y + h / 2), 1, 1);
       return std::abs(p.rgba[0] - 0x35) < 24 && std::abs(p.rgba[1] - 0x84) < 24 &&
              std::abs(p.rgba[2] - 0xe4) < 24;
     })) << "no ring";
-    (void)anneau;
     touches({ouvrent[i % 4]});
     attendu += touche(autre, x + l / 2, y + h / 2);
     EXPECT_TRUE(test::attendre([&] { return lu(recu) == attendu; })) << lu(recu);
