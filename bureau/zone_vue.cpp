@@ -10,6 +10,24 @@
 
 namespace bureau {
 
+namespace {
+
+// What the links and the phrases kept for the keyboard and screen readers hold, texts of the
+// extension's among them: paid for as the layout is.
+std::size_t octetsDits(const std::vector<toolkit::LinkArea>& liens,
+                       const std::vector<std::string>& dit) {
+  std::size_t octets = bloc(liens.capacity() * sizeof(toolkit::LinkArea)) +
+                       bloc(dit.capacity() * sizeof(std::string));
+  for (const auto& lien : liens) {
+    octets += octetsPossedes(lien.url.text()) + bloc(lien.says.capacity() * sizeof(std::string));
+    for (const auto& phrase : lien.says) octets += octetsPossedes(phrase);
+  }
+  for (const auto& phrase : dit) octets += octetsPossedes(phrase);
+  return octets;
+}
+
+}  // namespace
+
 ZoneVue::ZoneVue(const toolkit::Renderer& peintre, Budget budget, host::WidgetFamily famille,
                  Touches touches)
     : peintre_(peintre), budget_(std::move(budget)), famille_(famille), touches_(touches) {
@@ -55,8 +73,8 @@ std::string ZoneVue::montrer(const Vue& vue, host::ColorScheme apparence) {
     // An area nobody taps needs only its commands once they are built.
     disposition.reset();
   }
-  auto reserve =
-      budget_.prendre((disposition ? octetsPossedes(*disposition) : 0) + octetsPossedes(commandes));
+  auto reserve = budget_.prendre((disposition ? octetsPossedes(*disposition) : 0) +
+                                 octetsPossedes(commandes) + octetsDits(liens, dit));
   if (!reserve) throw plateforme::Impossible{budget_.refus()};
   const auto ligne = host::saidOnOneLine(*vue.arbre);
   disposition_ = std::move(disposition);

@@ -62,10 +62,10 @@ class ZoneVue {
   GtkWidget* zone_ = nullptr;
   std::optional<toolkit::WidgetLayout> disposition_;
   toolkit::Commands commandes_;
-  Budget::Reserve reserve_;  // what the two above cost
   std::vector<toolkit::LinkArea> liens_;
   std::optional<host::URL> urlWidget_;
   std::vector<std::string> dit_;
+  Budget::Reserve reserve_;  // what the five above cost
   std::optional<std::size_t> focalise_;
 };
 
