@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "bureau/demandes.hpp"
-#include "bureau/libelles.hpp"
+#include "bureau/liens_tuile.hpp"
 #include "bureau/tuile.hpp"
 #include "plateforme/client.hpp"
 
@@ -65,11 +65,8 @@ void Planche::montrer(Tuile& tuile, host::Instant t, bool toujours) {
   // A view that cannot be drawn, or whose drawing the budget cannot pay for, leaves the widget
   // as it was, and the journal says why.
   try {
-    const auto dit =
-        tuile.zone.montrer(tuile.chronologie.entrees[*index].vue(apparence), apparence);
-    gtk_accessible_update_property(GTK_ACCESSIBLE(tuile.zone.widget()),
-                                   GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   etiquetteTuile(*tuile.offre, dit).c_str(), -1);
+    tuile.zone.montrer(tuile.chronologie.entrees[*index].vue(apparence), apparence);
+    montrerLiens(tuile);
   } catch (const plateforme::Impossible& impossible) {
     journal(tuile, impossible.phrase);
   }

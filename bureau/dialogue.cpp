@@ -5,7 +5,8 @@
 namespace bureau {
 
 GtkWidget* nouveauDialogue(GtkWindow* planche, const char* titre) {
-  GtkWidget* fenetre = gtk_window_new();
+  GtkWidget* fenetre = GTK_WIDGET(
+      g_object_new(GTK_TYPE_WINDOW, "accessible-role", GTK_ACCESSIBLE_ROLE_DIALOG, nullptr));
   gtk_window_set_title(GTK_WINDOW(fenetre), titre);
   gtk_window_set_transient_for(GTK_WINDOW(fenetre), planche);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(fenetre), TRUE);
@@ -42,6 +43,11 @@ void marges(GtkWidget* widget, int points) {
                       gtk_widget_set_margin_start, gtk_widget_set_margin_end}) {
     marge(widget, points);
   }
+}
+
+void nommer(GtkWidget* bouton, const char* nom) {
+  gtk_accessible_update_property(GTK_ACCESSIBLE(bouton), GTK_ACCESSIBLE_PROPERTY_LABEL, nom, -1);
+  gtk_accessible_reset_relation(GTK_ACCESSIBLE(bouton), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
 }
 
 }  // namespace bureau

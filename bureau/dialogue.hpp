@@ -18,6 +18,10 @@ enum class Style { titre, texte, discret };
 // wrapped, aligned left.
 GtkWidget* etiquette(const std::string& texte, Style style = Style::texte);
 
+// Names a button with a mnemonic for screen readers as a person reads it: GTK 4.8 names it by
+// its label, underscore included, then by the label it holds.
+void nommer(GtkWidget* bouton, const char* nom);
+
 // The same margin, in points, on the four sides of `widget`.
 void marges(GtkWidget* widget, int points);
 

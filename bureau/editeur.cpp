@@ -32,6 +32,9 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
                                "contient pas."));
     } else {
       auto* liste = gtk_list_box_new();
+      const auto nomListe = parametreEditeur(offre, Pour::voix);
+      gtk_accessible_update_property(GTK_ACCESSIBLE(liste), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                     nomListe.empty() ? "Choix" : nomListe.c_str(), -1);
       gtk_list_box_set_selection_mode(GTK_LIST_BOX(liste), GTK_SELECTION_SINGLE);
       gtk_widget_add_css_class(liste, "boxed-list");
       for (std::size_t i = 0; i < proposition_.lignes.size(); ++i) {
@@ -39,6 +42,8 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
         auto* texte = etiquette(ligneEditeur(ligne));
         marges(texte, 8);
         auto* rangee = gtk_list_box_row_new();
+        gtk_accessible_update_property(GTK_ACCESSIBLE(rangee), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                       ligneEditeur(ligne, Pour::voix).c_str(), -1);
         gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(rangee), texte);
         gtk_widget_set_sensitive(rangee, ligne.choisissable);
         gtk_list_box_append(GTK_LIST_BOX(liste), rangee);
@@ -64,6 +69,7 @@ Editeur::Editeur(GtkWindow* planche, const Offre& offre,
     }
   }
   auto* annuler = gtk_button_new_with_mnemonic("_Annuler");
+  nommer(annuler, "Annuler");
   gtk_widget_set_halign(annuler, GTK_ALIGN_END);
   g_signal_connect_swapped(annuler, "clicked", G_CALLBACK(gtk_window_destroy), fenetre_);
   gtk_box_append(GTK_BOX(colonne), annuler);

@@ -58,10 +58,9 @@ Galerie::Galerie(GtkWindow* planche, const std::vector<Offre>& catalogue, Servic
       gtk_widget_add_css_class(bouton, "flat");
       gtk_widget_set_valign(bouton, GTK_ALIGN_START);
       gtk_button_set_child(GTK_BUTTON(bouton), contenu);
-      const auto aide = aideApercu(offre, famille);
-      gtk_widget_set_tooltip_text(bouton, aide.c_str());
+      gtk_widget_set_tooltip_text(bouton, aideApercu(offre, famille).c_str());
       gtk_accessible_update_property(GTK_ACCESSIBLE(bouton), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                     aide.c_str(), -1);
+                                     aideApercu(offre, famille, Pour::voix).c_str(), -1);
       g_signal_connect_swapped(
           bouton, "clicked", G_CALLBACK(+[](Apercu* a) { a->galerie->choisi(*a); }), apercu.get());
       gtk_box_append(GTK_BOX(tailles), bouton);

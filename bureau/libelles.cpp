@@ -18,8 +18,16 @@ std::string isole(std::string_view texte) {
   return isole + "\u2069";
 }
 
-std::string aideApercu(const Offre& offre, host::WidgetFamily famille) {
-  return "Ajouter « " + isole(offre.nom) + " » (" + plateforme::tailleLisible(famille) + ")";
+namespace {
+
+std::string nom(std::string_view texte, Pour pour) {
+  return pour == Pour::ecran ? isole(texte) : std::string(texte);
+}
+
+}  // namespace
+
+std::string aideApercu(const Offre& offre, host::WidgetFamily famille, Pour pour) {
+  return "Ajouter « " + nom(offre.nom, pour) + " » (" + plateforme::tailleLisible(famille) + ")";
 }
 
 std::string etiquetteTuile(const Offre& offre, std::string_view dit) {
@@ -30,12 +38,13 @@ std::string titreEditeur(const Offre& offre) {
   return isole(offre.intention.value_or(offre.nom));
 }
 
-std::string parametreEditeur(const Offre& offre) {
-  return offre.parametre ? isole(*offre.parametre) : std::string();
+std::string parametreEditeur(const Offre& offre, Pour pour) {
+  return offre.parametre ? nom(*offre.parametre, pour) : std::string();
 }
 
-std::string ligneEditeur(const Ligne& ligne) {
-  return ligne.disparu ? isole(ligne.titre) + " (n’est plus dans le CRM)" : isole(ligne.titre);
+std::string ligneEditeur(const Ligne& ligne, Pour pour) {
+  return ligne.disparu ? nom(ligne.titre, pour) + " (n’est plus dans le CRM)"
+                       : nom(ligne.titre, pour);
 }
 
 std::string annonceSuppression(const Offre& offre) {

@@ -17,22 +17,26 @@ namespace bureau {
 // `texte` between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE.
 std::string isole(std::string_view texte);
 
+// Where a text goes: drawn on the screen, its names isolated; or spoken by a screen reader
+// (accessible names and descriptions), where the marks would only be noise.
+enum class Pour { ecran, voix };
+
 // The word a person reads for a size family: "Petit", "Moyen", "Grand".
 using plateforme::tailleLisible;
 
 // A gallery preview's tooltip and accessible label: "Ajouter « NOM » (Moyen)".
-std::string aideApercu(const Offre& offre, host::WidgetFamily famille);
+std::string aideApercu(const Offre& offre, host::WidgetFamily famille, Pour pour = Pour::ecran);
 
 // A widget's accessible label on the board: its name, then what its view says, if anything.
 std::string etiquetteTuile(const Offre& offre, std::string_view dit);
 
 // The editor's title (the intent's, else the widget's name) and its parameter's.
 std::string titreEditeur(const Offre& offre);
-std::string parametreEditeur(const Offre& offre);
+std::string parametreEditeur(const Offre& offre, Pour pour = Pour::ecran);
 
 // One row of the editor's list: the choice's title, and for a lost one
 // " (n’est plus dans le CRM)".
-std::string ligneEditeur(const Ligne& ligne);
+std::string ligneEditeur(const Ligne& ligne, Pour pour = Pour::ecran);
 
 // A removal's toast: "« NOM » supprimé."
 std::string annonceSuppression(const Offre& offre);

@@ -67,7 +67,7 @@ void equiperMenu(Tuile& t) {
         gtk_shortcut_new(gtk_keyval_trigger_new(touche, modificateur),
                          gtk_callback_action_new(ouvrir, &t, nullptr)));
   }
-  gtk_widget_add_controller(t.cadre, touches);
+  gtk_widget_add_controller(t.vue, touches);
 
   t.actions = g_simple_action_group_new();
   g_action_map_add_action_entries(G_ACTION_MAP(t.actions), actionsTuile, G_N_ELEMENTS(actionsTuile),
@@ -75,9 +75,11 @@ void equiperMenu(Tuile& t) {
   gtk_widget_insert_action_group(t.cadre, "tuile", G_ACTION_GROUP(t.actions));
   g_object_unref(t.actions);
 
+  // On the drawing area, inside the widget: the board's container takes the arrows and Return
+  // from a menu that is its child's.
   t.menu = popover(t);
-  gtk_widget_set_parent(t.menu, t.cadre);
-  // The menu is the frame's to let go of, when it goes: a frame is no container of popovers.
+  gtk_widget_set_parent(t.menu, t.zone.widget());
+  // The menu is let go of with the frame: the drawing area, which the zone holds, outlives it.
   g_signal_connect(t.cadre, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer menu) {
                      gtk_widget_unparent(GTK_WIDGET(menu));
                    }),

@@ -152,10 +152,35 @@ void Planche::construireFenetre(GtkApplication* application) {
   rangs_ = objet("rangs");
   vide_ = objet("vide");
   barre_ = objet("barre");
+  nommer(objet("ajouter"), "Ajouter des widgets");
   g_object_unref(plan);  // the window holds what it is made of
   gtk_window_set_application(GTK_WINDOW(fenetre_), application);
   g_action_map_add_action_entries(G_ACTION_MAP(fenetre_), actionsFenetre,
                                   G_N_ELEMENTS(actionsFenetre), this);
+  // The keys, shown by Ctrl+? ("win.show-help-overlay", which the window adds with them).
+  GtkBuilder* aide = gtk_builder_new();
+  GBytes* raccourcis = ressource("raccourcis.ui");
+  if (!gtk_builder_add_from_string(aide,
+                                   static_cast<const char*>(g_bytes_get_data(raccourcis, nullptr)),
+                                   static_cast<gssize>(g_bytes_get_size(raccourcis)), &erreur)) {
+    g_error("%s", erreur->message);
+  }
+  g_bytes_unref(raccourcis);
+  auto* touches = GTK_WIDGET(gtk_builder_get_object(aide, "raccourcis"));
+  gtk_application_window_set_help_overlay(GTK_APPLICATION_WINDOW(fenetre_),
+                                          GTK_SHORTCUTS_WINDOW(touches));
+  // Its header reads GTK's own word for it, in GTK's language: the board's window says its title.
+  if (auto* entete = gtk_window_get_titlebar(GTK_WINDOW(touches))) {
+    const std::function<void(GtkWidget*)> titrer = [&](GtkWidget* w) {
+      if (GTK_IS_LABEL(w) && !gtk_widget_get_ancestor(w, GTK_TYPE_BUTTON)) {
+        gtk_label_set_text(GTK_LABEL(w), "Raccourcis clavier");
+      }
+      for (auto* c = gtk_widget_get_first_child(w); c; c = gtk_widget_get_next_sibling(c))
+        titrer(c);
+    };
+    titrer(entete);
+  }
+  g_object_unref(aide);
 
   marges(rangs_, margePlanche);
   accueillirDepots(*this, rangs_);
@@ -277,7 +302,7 @@ void Planche::deplacer(Tuile& tuile, std::size_t vers) {
   // Moved among its siblings, never taken out: a widget taken out of its window loses the actions
   // its menu finds through it.
   gtk_widget_insert_after(tuile.cadre, rangs_, vers == 0 ? nullptr : tuiles_[vers - 1]->cadre);
-  gtk_widget_grab_focus(tuile.cadre);
+  gtk_widget_grab_focus(tuile.vue);
   changement();
 }
 
@@ -333,7 +358,7 @@ void Planche::retablir(std::uint64_t numero) {
   changement();
   agrandir();
   demander(t);
-  gtk_widget_grab_focus(t.cadre);
+  gtk_widget_grab_focus(t.vue);
 }
 
 void Planche::oublier(std::uint64_t numero) {
@@ -434,11 +459,14 @@ void Planche::changement() {
 }
 
 void Planche::toucher(Tuile& tuile, double x, double y) {
-  const auto url = tuile.zone.lienA(x, y);
-  if (!url) return;
+  if (const auto url = tuile.zone.lienA(x, y)) ouvrirLien(tuile, *url);
+}
+
+void Planche::ouvrirLien(Tuile& tuile, const host::URL& url) {
+  if (!fenetre_) return;
   GdkAppLaunchContext* contexte =
       gdk_display_get_app_launch_context(gtk_widget_get_display(fenetre_));
-  const auto refus = ouvrir(url->text(), G_APP_LAUNCH_CONTEXT(contexte));
+  const auto refus = ouvrir(url.text(), G_APP_LAUNCH_CONTEXT(contexte));
   g_object_unref(contexte);
   if (refus) {
     avis(*refus);

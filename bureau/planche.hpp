@@ -27,6 +27,7 @@
 #include "bureau/service.hpp"
 #include "bureau/surveillance.hpp"
 #include "bureau/tableau.hpp"
+#include "host/url.hpp"
 #include "plateforme/descripteur.hpp"
 #include "toolkit/renderer.hpp"
 
@@ -65,6 +66,8 @@ class Planche {
   void fichierChange();
   void apparenceChangee();
   void toucher(Tuile& tuile, double x, double y);
+  // What a tap opens, from the keyboard or a screen reader: the same check, the same handler.
+  void ouvrirLien(Tuile& tuile, const host::URL& url);
   void fermer();
   void aPropos();
   void menu(Tuile& tuile, double x, double y);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bureau/glisser.hpp"
-#include "bureau/libelles.hpp"
+#include "bureau/liens_tuile.hpp"
 #include "bureau/menu_tuile.hpp"
 #include "bureau/planche.hpp"
 #include "bureau/quadrillage.hpp"
@@ -53,21 +53,37 @@ Tuile::Tuile(Planche& p, std::uint64_t n, Instance i, const Offre& o,
   gtk_widget_set_cursor_from_name(aire, "pointer");
   ecouter(aire, GDK_BUTTON_PRIMARY, "released", G_CALLBACK(clic), this);
   ecouter(aire, GDK_BUTTON_SECONDARY, "pressed", G_CALLBACK(clicSecondaire), this);
-  gtk_accessible_update_property(GTK_ACCESSIBLE(aire), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                 etiquetteTuile(*offre, {}).c_str(), -1);
+
+  // One object a screen reader meets and the keyboard stops on, whatever holds it on the board;
+  // the links over the drawing take no click, which the drawing area answers.
+  vue = GTK_WIDGET(
+      g_object_new(GTK_TYPE_OVERLAY, "accessible-role", GTK_ACCESSIBLE_ROLE_GROUP, nullptr));
+  gtk_widget_set_focusable(vue, TRUE);
+  gtk_widget_add_css_class(vue, "tuile");
+  gtk_widget_set_halign(vue, GTK_ALIGN_START);
+  gtk_widget_set_valign(vue, GTK_ALIGN_START);
+  gtk_overlay_set_child(GTK_OVERLAY(vue), aire);
+  liens = gtk_fixed_new();
+  gtk_widget_set_can_target(liens, FALSE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(vue), liens);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(vue), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 offre->nom.c_str(), -1);
 
   cadre = caseDeGrille();
   g_object_set_data(G_OBJECT(cadre), "tuile", this);
-  gtk_widget_set_parent(aire, cadre);
+  gtk_widget_set_parent(vue, cadre);
+  gtk_widget_set_focusable(cadre, FALSE);
   // As big as its widget, not its cell, so that the keyboard's focus ring follows the widget.
   gtk_widget_set_halign(cadre, GTK_ALIGN_START);
   gtk_widget_set_valign(cadre, GTK_ALIGN_START);
   rendreGlissable(*this);
   equiperMenu(*this);
+  equiperClavier(*this);
 }
 
 void detacher(Tuile& tuile) {
-  for (auto* widget : {tuile.zone.widget(), tuile.cadre}) {
+  for (auto* bouton : tuile.boutons) g_signal_handlers_disconnect_by_data(bouton, &tuile);
+  for (auto* widget : {tuile.zone.widget(), tuile.vue, tuile.cadre}) {
     GListModel* observes = gtk_widget_observe_controllers(widget);
     std::vector<GtkEventController*> controleurs;
     for (guint n = 0; n < g_list_model_get_n_items(observes); ++n) {

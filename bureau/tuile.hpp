@@ -2,11 +2,13 @@
 
 // One widget of the board: what it is, the timeline it shows and its requests, and what of it is
 // on the window: its drawing area (a click opens what the hit test finds, a right click its
-// menu), the grid's child holding it, its menu and actions.
+// menu), the one focusable object holding it and its links, the grid's child holding that, its
+// menu and actions.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bureau/chronologie.hpp"
 #include "bureau/demandes.hpp"
@@ -34,7 +36,11 @@ struct Tuile {
   Instance instance;
   const Offre* offre;
   ZoneVue zone;
-  GtkWidget* cadre = nullptr;  // the grid's child (quadrillage.hpp)
+  GtkWidget* cadre = nullptr;  // the grid's child (quadrillage.hpp), never focused itself
+  // The widget for the keyboard and screen readers: the drawing area, its links over it.
+  GtkWidget* vue = nullptr;
+  GtkWidget* liens = nullptr;
+  std::vector<GtkWidget*> boutons;  // one per link of the entry shown, in reading order
   GtkWidget* menu = nullptr;
   GSimpleActionGroup* actions = nullptr;
   Chronologie chronologie;

@@ -3,10 +3,12 @@
 // A drawing area showing one entry's view, as the board's widgets and the gallery's previews do:
 // the view laid out in its family's size and turned into the toolkit's commands when it is shown,
 // both kept as values and paid for from the board's budget, then replayed as they are each time
-// GTK draws; a point of it answers the link the toolkit's hit test finds there.
+// GTK draws; a point of it answers the link the toolkit's hit test finds there, and its links
+// are listed for the keyboard and screen readers, the one with the keyboard ringed.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bureau/chronologie.hpp"
 #include "bureau/memoire.hpp"
@@ -14,6 +16,7 @@
 #include "host/url.hpp"
 #include "toolkit/commands.hpp"
 #include "toolkit/laid_out.hpp"
+#include "toolkit/links.hpp"
 #include "toolkit/renderer.hpp"
 
 typedef struct _GtkWidget GtkWidget;
@@ -41,6 +44,13 @@ class ZoneVue {
   void effacer();
   // The link under a point of the area, in points; none where nothing is shown.
   std::optional<host::URL> lienA(double x, double y) const;
+  // The links shown, in reading order, and what a tap outside them opens (for an area whose
+  // taps are answered); what the view says, in reading order.
+  const std::vector<toolkit::LinkArea>& liens() const { return liens_; }
+  const std::optional<host::URL>& urlWidget() const { return urlWidget_; }
+  const std::vector<std::string>& dit() const { return dit_; }
+  // The link the keyboard is on, ringed from the next frame; none for the widget itself.
+  void focaliser(std::optional<std::size_t> lien);
 
   void dessiner(cairo_t* cairo) const;
 
@@ -52,7 +62,11 @@ class ZoneVue {
   GtkWidget* zone_ = nullptr;
   std::optional<toolkit::WidgetLayout> disposition_;
   toolkit::Commands commandes_;
-  Budget::Reserve reserve_;  // what the two above cost
+  std::vector<toolkit::LinkArea> liens_;
+  std::optional<host::URL> urlWidget_;
+  std::vector<std::string> dit_;
+  Budget::Reserve reserve_;  // what the five above cost
+  std::optional<std::size_t> focalise_;
 };
 
 }  // namespace bureau

@@ -1,5 +1,7 @@
 #include "toolkit/hit_test.hpp"
 
+#include "toolkit/links.hpp"
+
 namespace toolkit {
 namespace {
 
@@ -19,23 +21,13 @@ const node::Link* innermostLink(const LaidOut& laidOut, Point point) {
   return found;
 }
 
-// The outermost widget URL: the last one applied wins, as for any modifier of one value.
-const node::WidgetURL* widgetURL(const LaidOut& laidOut) {
-  if (const auto* url = std::get_if<node::WidgetURL>(&laidOut.node)) return url;
-  for (const auto& child : laidOut.children) {
-    if (const auto* url = widgetURL(child)) return url;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 std::optional<host::URL> urlAt(const WidgetLayout& widget, host::WidgetFamily family, Point point) {
   if (family != host::WidgetFamily::systemSmall) {
     if (const auto* link = innermostLink(widget.root, point)) return link->destination;
   }
-  if (const auto* url = widgetURL(widget.root)) return url->url;
-  return std::nullopt;
+  return widgetURL(widget);
 }
 
 }  // namespace toolkit

@@ -161,6 +161,27 @@ class Bureau : public testing::Test {
     return Toast{x + trouve->gauche, x + trouve->droite, y + hauteur - haut + somme / rangs};
   }
 
+  // A handler of the CRM's scheme that writes down each URL it is given, one a line, in the file
+  // returned; the desktop's default for that scheme in the test's own folders.
+  fs::path fauxCRM() {
+    const auto recu = racine_ / "recu";
+    const auto faux = racine_ / "faux-crm";
+    std::ofstream(faux) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << recu.string() << "'\n";
+    fs::permissions(faux, fs::perms::owner_all);
+    std::ofstream(donnees_ / "applications" / "faux-crm.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Faux CRM\nExec=" << faux.string()
+        << " %u\nMimeType=x-scheme-handler/crm-korvane;\nNoDisplay=true\n";
+    std::ofstream(configuration_ / "mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/crm-korvane=faux-crm.desktop\n";
+    return recu;
+  }
+
+  // What the fake handler was given so far.
+  static std::string lu(const fs::path& recu) {
+    std::ifstream f(recu);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+
   fs::path fichierTableau() const { return configuration_ / "bureau-widgets" / "tableau.json"; }
 
   // The stored board, as its widgets' "kind:famille[:choix]"; empty when there is none.

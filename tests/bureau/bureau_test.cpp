@@ -116,15 +116,7 @@ TEST_F(Bureau, UnPortailSansReadOneEstLuAussi) {
 
 TEST_F(Bureau, UnClicOuvreLeLienDeLaTuile) {
   // A handler of the CRM's scheme that writes down what it is given.
-  const auto recu = racine_ / "recu";
-  const auto faux = racine_ / "faux-crm";
-  std::ofstream(faux) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << recu.string() << "'\n";
-  fs::permissions(faux, fs::perms::owner_all);
-  std::ofstream(donnees_ / "applications" / "faux-crm.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Faux CRM\nExec=" << faux.string()
-      << " %u\nMimeType=x-scheme-handler/crm-korvane;\nNoDisplay=true\n";
-  std::ofstream(configuration_ / "mimeapps.list")
-      << "[Default Applications]\nx-scheme-handler/crm-korvane=faux-crm.desktop\n";
+  const auto recu = fauxCRM();
 
   demarrer({"CRMEspace:medium"});
   const auto image = rendu("CRMEspace", "medium");

@@ -48,6 +48,21 @@ TEST(Libelles, UnNomQuiRetourneLeTexteResteIsole) {
   for (const auto& c : cas) EXPECT_EQ(c.texte, c.attendu) << c.ou;
 }
 
+// What a screen reader says is the name as given: the isolate marks are for drawing.
+TEST(Libelles, LaVoixDitLeNomSansMarques) {
+  const Offre offre{"CRMEspace", retourne, {host::WidgetFamily::systemMedium},
+                    retourne,    retourne, retourne};
+  const std::pair<std::string, std::string> cas[] = {
+      {aideApercu(offre, host::WidgetFamily::systemLarge, Pour::voix),
+       "Ajouter « " + retourne + " » (Grand)"},
+      {parametreEditeur(offre, Pour::voix), retourne},
+      {ligneEditeur({retourne, {"sav", retourne}, false, true}, Pour::voix), retourne},
+      {ligneEditeur({retourne, {"sav", retourne}, true, true}, Pour::voix),
+       retourne + " (n’est plus dans le CRM)"},
+  };
+  for (const auto& [texte, attendu] : cas) EXPECT_EQ(texte, attendu);
+}
+
 // A name cannot close its isolate early, nor open one that would take the board's close.
 TEST(Libelles, LesMarquesDIsolementDuNomNeComptentPas) {
   const std::pair<std::string, std::string> cas[] = {

@@ -15,6 +15,7 @@
 #include "timeline/json_entrees.hpp"
 #include "toolkit/hit_test.hpp"
 #include "toolkit/layout.hpp"
+#include "toolkit/links.hpp"
 #include "views/crm/vue_programme.hpp"
 #include "views/space/palette.hpp"
 #include "views/space/tampon.hpp"
@@ -255,6 +256,69 @@ TEST(VuesDisposees, LeLienLePlusInterieur) {
   }
   const auto sansAdresse = layoutWidget(vue, WidgetFamily::systemMedium, mesureur);
   EXPECT_FALSE(urlAt(sansAdresse, WidgetFamily::systemMedium, {200, 100}));
+}
+
+// The links a keyboard walks and a screen reader names: frame, corners of the shape behind,
+// destination and what each says, in reading order, every box asserted.
+TEST(VuesDisposees, LesLiensDansL_OrdreDeLecture) {
+  const auto url = [](const char* texte) { return *URL::fromString(texte); };
+  const auto blanc = Color::white;
+  const auto vue =
+      VStack(
+          HorizontalAlignment::leading, 0,
+          {Link(url("a://un"), Text("ab").padding(4).background(
+                                   RoundedRectangle(6, RoundedCornerStyle::circular).fill(blanc))),
+           Link(url("a://deux"),
+                HStack(VerticalAlignment::center, 0,
+                       {Text("cd"), Text("ef").accessibilityLabel("étiquette")})
+                    .background(Capsule(RoundedCornerStyle::continuous).fill(blanc))),
+           Link(url("a://trois"), Text("gh").overlay(Link(url("a://quatre"), Text("ij")))),
+           Link(url("a://cinq"), Element(blanc).frame(30, 10).background(
+                                     RoundedRectangle(40, RoundedCornerStyle::circular))),
+           Spacer()})
+          .font(Font::system(16))
+          .frame(FlexibleFrame{
+              .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading})
+          .widgetURL(url("a://widget"));
+  const MesureurFixe mesureur;
+  const auto widget = layoutWidget(vue, WidgetFamily::systemMedium, mesureur);
+  const std::vector<LinkArea> attendus{
+      {{16, 16, 24, 28}, 6, url("a://un"), {"ab"}},
+      {{16, 44, 32, 20}, 10, url("a://deux"), {"cd", "étiquette"}},
+      {{16, 64, 16, 20}, 0, url("a://trois"), {"gh", "ij"}},
+      {{16, 64, 16, 20}, 0, url("a://quatre"), {"ij"}},
+      // A radius larger than the shape is cut to half its shorter side.
+      {{16, 84, 30, 10}, 5, url("a://cinq"), {}},
+  };
+  EXPECT_EQ(links(widget, WidgetFamily::systemMedium), attendus);
+  EXPECT_EQ(says(widget), (std::vector<std::string>{"ab", "cd", "étiquette", "gh", "ij"}));
+  EXPECT_EQ(widgetURL(widget), url("a://widget"));
+  // The small size opens only the widget's URL: it has no link to reach.
+  const auto petit = layoutWidget(vue, WidgetFamily::systemSmall, mesureur);
+  EXPECT_TRUE(links(petit, WidgetFamily::systemSmall).empty());
+  EXPECT_EQ(widgetURL(petit), url("a://widget"));
+}
+
+// Each link of the real views opens, from the keyboard, what a tap at its centre opens.
+TEST(VuesDisposees, ChaqueLienOuvreCeQu_UnToucherOuvre) {
+  const MesureurFixe mesureur;
+  for (const auto& [kind, famille, nombre] :
+       {std::tuple{"CRMEspace", WidgetFamily::systemMedium, 4},
+        std::tuple{"CRMProgramme", WidgetFamily::systemLarge, 0}}) {
+    SCOPED_TRACE(kind);
+    const auto widget = layoutWidget(test::vueExemple(kind, famille), famille, mesureur);
+    const auto liens = links(widget, famille);
+    // The space's four figure tiles; the programme's rows depend on the sample's day.
+    if (nombre > 0) {
+      EXPECT_EQ(liens.size(), static_cast<std::size_t>(nombre));
+    }
+    EXPECT_FALSE(liens.empty());
+    for (const auto& lien : liens) {
+      const Point centre{lien.frame.x + lien.frame.width / 2, lien.frame.y + lien.frame.height / 2};
+      EXPECT_EQ(urlAt(widget, famille, centre), lien.url) << lien.url.text();
+      EXPECT_FALSE(lien.says.empty()) << lien.url.text();
+    }
+  }
 }
 
 }  // namespace
