@@ -115,6 +115,7 @@ Planche::Planche(GtkApplication* application, Service& service, const toolkit::R
   construireFenetre(application);
   placer(std::move(instances));
   sourceService_ = g_unix_fd_add(service_.descripteur(), G_IO_IN, reponsesArrivees, &service_);
+  service_.surArret([this](const std::string& phrase) { journal(phrase); });
   if (minuteur_) sourceMinuteur_ = g_unix_fd_add(minuteur_.fd(), G_IO_IN, minuteurSonne, this);
   suivre(dossierMonte);
   // The window and its widgets go as soon as it is closed, before the board does: nothing may
@@ -255,6 +256,7 @@ void Planche::fermer() {
   for (auto* source : {&sourceMinuteur_, &sourceService_, &attenteFichier_}) {
     if (*source != 0) g_source_remove(std::exchange(*source, 0));
   }
+  service_.surArret({});
   jeton_.reset();
   avis_.reset();
   galerie_.reset();
