@@ -24,7 +24,22 @@ using test::binaires;
 using test::Bureau;
 using test::fond;
 
-TEST_F(Bureau, LeWidgetEstDessineCommeLeRendu) {
+// The board on each display it runs on, X11 and Wayland, with no code of its own for either.
+class SurChaqueEcran : public Bureau, public testing::WithParamInterface<test::Affichage> {
+ protected:
+  void SetUp() override {
+    Bureau::SetUp();
+    affichage_ = GetParam();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Bureau, SurChaqueEcran,
+                         testing::Values(test::Affichage::x11, test::Affichage::wayland),
+                         [](const testing::TestParamInfo<test::Affichage>& parametre) {
+                           return parametre.param == test::Affichage::x11 ? "X11" : "Wayland";
+                         });
+
+TEST_P(SurChaqueEcran, LeWidgetEstDessineCommeLeRendu) {
   const struct {
     const char* widget;
     const char* kind;
@@ -47,6 +62,42 @@ TEST_F(Bureau, LeWidgetEstDessineCommeLeRendu) {
     const auto attendu = rendu(c.kind, c.famille, c.sombre ? "sombre" : "clair");
     EXPECT_TRUE(test::attendre([&] { return montre(attendu, c.sombre ? fondSombre : fondClair); }))
         << dernierEcart_ << " pixels differ";
+    bureau_.reset();
+    ecran_.reset();
+  }
+}
+
+// The window opens big enough for every widget of its board, whole above the button bar,
+// whatever the display adds to it (a title bar GTK draws itself under Wayland).
+TEST_P(SurChaqueEcran, LaPremiereFenetreMontreChaqueWidgetEntier) {
+  const struct {
+    const char* quoi;
+    std::vector<std::string> widgets;
+  } cas[] = {
+      {"le bureau par défaut", {}},
+      {"trois rangées", {"CRMAlertes:large", "CRMEspaces:large", "CRMChiffre:small"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    demarrer(c.widgets);
+    std::vector<std::pair<std::string, std::string>> attendus;
+    for (const auto& w : c.widgets) {
+      attendus.emplace_back(w.substr(0, w.find(':')), w.substr(w.find(':') + 1));
+    }
+    if (c.widgets.empty()) {
+      attendus = {{"CRMEspace", "medium"},
+                  {"CRMProgramme", "medium"},
+                  {"CRMEspaces", "medium"},
+                  {"CRMChiffre", "small"},
+                  {"CRMAlertes", "medium"}};
+    }
+    for (const auto& [kind, famille] : attendus) {
+      SCOPED_TRACE(kind + ":" + famille);
+      const auto image = rendu(kind, famille);
+      EXPECT_TRUE(test::attendre(
+          [&] { return static_cast<bool>(test::trouver(image, ecran_->image(), fond(fondClair))); },
+          10s));
+    }
     bureau_.reset();
     ecran_.reset();
   }
