@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fstream>
+#include <sstream>
 
 #include "bureau/planche.hpp"
 #include "host/instant.hpp"
@@ -301,6 +302,19 @@ std::vector<pid_t> descendants(pid_t parent, const std::string& nom) {
   return trouves;
 }
 
+// The parent of a process, as /proc says it; 0 when it is gone.
+pid_t parent(pid_t pid) {
+  std::ifstream stat(fs::path("/proc") / std::to_string(pid) / "stat");
+  std::string texte(std::istreambuf_iterator<char>(stat), {});
+  const auto fin = texte.rfind(')');
+  if (fin == std::string::npos) return 0;
+  std::istringstream champs(texte.substr(fin + 2));
+  char etat = 0;
+  pid_t ppid = 0;
+  champs >> etat >> ppid;
+  return ppid;
+}
+
 TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
   // Read 1799 s ago: online now, offline two seconds later, with nothing asked by the test.
   ecrire(host::now() - 1799s, 6);
@@ -317,10 +331,16 @@ TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
   const auto nouveau = rendu("CRMEspace", "medium");
   EXPECT_TRUE(test::attendre([&] { return montre(nouveau); })) << dernierEcart_;
 
-  // The extension dies: the board keeps its entry, and a new extension serves the next request.
+  // The extension dies: its sandbox, the board's child, is reaped at once and the journal says
+  // so; the board keeps its entry, and a new extension serves the next request.
   const auto extensions = descendants(bureau_->pid(), "widgets-crm");
   ASSERT_EQ(extensions.size(), 1u);
+  pid_t bac = extensions.front();
+  while (bac > 1 && parent(bac) != bureau_->pid()) bac = parent(bac);
+  ASSERT_GT(bac, 1);
   kill(extensions.front(), SIGKILL);
+  EXPECT_TRUE(
+      test::attendre([&] { return !fs::exists(fs::path("/proc") / std::to_string(bac)); }, 1s));
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(montre(nouveau));
   ecrire(host::now() - 1min, 57);
@@ -335,6 +355,14 @@ TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
   const auto remplace = rendu("CRMEspace", "medium");
   EXPECT_TRUE(test::attendre([&] { return montre(remplace); })) << dernierEcart_;
   EXPECT_TRUE(bureau_->vivant());
+  EXPECT_EQ(bureau_->arreter(), 0);
+  const std::string ligne =
+      "bureau-widgets : L’extension s’est arrêtée (signal 9, SIGKILL) ; elle sera relancée à la "
+      "prochaine demande.\n";
+  const auto& journal = bureau_->journal();
+  const auto premiere = journal.find(ligne);
+  EXPECT_NE(premiere, std::string::npos) << journal;
+  EXPECT_EQ(journal.find(ligne, premiere + 1), std::string::npos) << journal;
 }
 
 }  // namespace
