@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     bureau::test::Ecran ecran(affichage, 1280, 800);
     setenv("GDK_BACKEND", affichage == Affichage::x11 ? "x11" : "wayland", 1);
     const auto vide = ecran.image();
+    std::vector<double> lectures;  // the time between two reads of the screen
     // One start, timed until `fini` holds on the screen; the program is then ended, and the
     // screen left empty again.
     const auto demarrer = [&](const std::vector<std::string>& commande, auto fini) {
@@ -105,9 +106,15 @@ int main(int argc, char** argv) {
       Mesure mesure{};
       bool montree = false;
       bureau::test::Programme programme(commande);
+      // A change seen on a screen read at `lue` happened since the previous read: it is dated
+      // half-way, so that the time a read takes (a screenshot under Wayland) biases neither.
+      duration<double, std::milli> precedente{0};
       for (;;) {
+        const duration<double, std::milli> lue = steady_clock::now() - debut;
         const auto ecranLu = ecran.image();
-        const auto maintenant = steady_clock::now() - debut;
+        const auto maintenant = (precedente + lue) / 2;
+        lectures.push_back((lue - precedente).count());
+        precedente = lue;
         if (!montree && changes(vide, ecranLu) > 1000) {
           montree = true;
           mesure.fenetre = maintenant;
@@ -151,7 +158,8 @@ int main(int argc, char** argv) {
     std::printf("%-8s %-16s %12.0f %12.0f\n", nom, "fenetre-nue", mediane(nue), mediane(nue));
     std::printf("%-8s %-16s %12.0f %12.0f\n", nom, "bureau-widgets", mediane(fenetre),
                 mediane(dessine));
-    std::printf("%-8s ratio (drawn / bare window): %.2f\n", nom, mediane(dessine) / mediane(nue));
+    std::printf("%-8s ratio (drawn / bare window): %.2f; the screen read every %.0f ms\n", nom,
+                mediane(dessine) / mediane(nue), mediane(lectures));
   }
   return 0;
 }

@@ -175,14 +175,20 @@ class Ecran {
     auto serveur = plateforme::lancer(std::move(commande), false);
     if (!serveur) throw std::runtime_error("weston ne démarre pas");
     serveur_ = std::move(*serveur);
-    // Its socket is there once it accepts clients; a screenshot then says its shell is up.
+    // Its socket is there once it accepts clients; its shell is up once the screen shows the
+    // background.
     for (int essai = 0; essai < 200 && !std::filesystem::exists(dossier_ / "wcrm"); ++essai) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    for (int essai = 0; essai < 100 && image().rgba.empty(); ++essai) {
+    const auto pret = [&] {
+      const auto ecran = image();
+      return ecran.rgba.size() >= 3 && ecran.rgba[0] == 0x20 && ecran.rgba[1] == 0x40 &&
+             ecran.rgba[2] == 0x60;
+    };
+    for (int essai = 0; essai < 200 && !pret(); ++essai) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (image().rgba.empty()) throw std::runtime_error("weston ne répond pas");
+    if (!pret()) throw std::runtime_error("weston ne montre pas son bureau");
   }
 
   static toolkit::Pixels recadrer(const toolkit::Pixels& tout, int x, int y, int largeur,
