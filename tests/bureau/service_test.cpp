@@ -115,9 +115,10 @@ TEST(Service, UneExtensionFinieEntreDeuxRequetesEstRecueillieEtDite) {
     };
     service.demander({{"requete", "catalogue"}}, [&](Reponse) { ++reponses; });
     while (reponses == 0) servir(std::chrono::seconds(20));
+    // The sandbox, this process's child; one that ends on its own may be gone already.
     const auto bacs = enfants(getpid(), "", false);
-    ASSERT_EQ(bacs.size(), 1u);
     if (c.tuer) {
+      ASSERT_EQ(bacs.size(), 1u);
       const auto extensions = enfants(getpid(), "widgets-crm", true);
       ASSERT_EQ(extensions.size(), 1u);
       kill(extensions.front(), SIGKILL);
@@ -126,7 +127,10 @@ TEST(Service, UneExtensionFinieEntreDeuxRequetesEstRecueillieEtDite) {
     while (arrets.empty() && std::chrono::steady_clock::now() < limite) {
       servir(std::chrono::milliseconds(50));
     }
-    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(bacs.front())));
+    for (const auto ancien : bacs) {
+      EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(ancien)));
+    }
+    EXPECT_TRUE(enfants(getpid(), "", false).empty());
     EXPECT_EQ(arrets, std::vector<std::string>{c.phrase});
     // The next request is served by a new extension, whose life ends unheard with the service.
     if (!c.tuer) continue;
