@@ -78,6 +78,17 @@ toolkit::Size tailleInitiale(const std::vector<host::WidgetFamily>& familles) {
                        grille.colonnesPour(3 * mesures.medium.width + 2 * grille.ecartColonnes));
 }
 
+// The window's default size, set for its content, grown by what the window adds to it.
+void compterDecorations(GtkWindow* fenetre) {
+  int large = 0, haut = 0, fenetreHaute = 0, contenuHaut = 0;
+  gtk_window_get_default_size(fenetre, &large, &haut);
+  gtk_widget_measure(GTK_WIDGET(fenetre), GTK_ORIENTATION_VERTICAL, large, &fenetreHaute, nullptr,
+                     nullptr, nullptr);
+  gtk_widget_measure(gtk_window_get_child(fenetre), GTK_ORIENTATION_VERTICAL, large, &contenuHaut,
+                     nullptr, nullptr, nullptr);
+  gtk_window_set_default_size(fenetre, large, haut + fenetreHaute - contenuHaut);
+}
+
 // Something to do once the current GTK callback is over: a menu's action may remove the widget
 // the menu belongs to. Nothing happens if the board is gone by then.
 void plusTard(const std::shared_ptr<int>& jeton, std::function<void()> quoi) {
@@ -110,6 +121,7 @@ Planche::Planche(GtkApplication* application, Service& service, const toolkit::R
   construireFenetre(application);
   placer(std::move(instances));
   sourceService_ = g_unix_fd_add(service_.descripteur(), G_IO_IN, reponsesArrivees, &service_);
+  service_.surArret([this](const std::string& phrase) { journal(phrase); });
   if (minuteur_) sourceMinuteur_ = g_unix_fd_add(minuteur_.fd(), G_IO_IN, minuteurSonne, this);
   suivre(dossierMonte);
   // The window and its widgets go as soon as it is closed, before the board does: nothing may
@@ -204,6 +216,9 @@ void Planche::placer(std::vector<Instance> instances) {
   gtk_window_set_default_size(GTK_WINDOW(fenetre_),
                               static_cast<int>(taille.width) + 2 * margePlanche,
                               static_cast<int>(taille.height) + 2 * margePlanche + barreHaute);
+  // The window's size counts what it draws around its content, a title bar where GTK draws its
+  // own (under Wayland), which is there once the window is realized, before it first shows.
+  g_signal_connect_after(fenetre_, "realize", G_CALLBACK(compterDecorations), nullptr);
   gtk_widget_set_visible(vide_, tuiles_.empty());
 }
 
@@ -266,6 +281,7 @@ void Planche::fermer() {
   for (auto* source : {&sourceMinuteur_, &sourceService_, &attenteFichier_}) {
     if (*source != 0) g_source_remove(std::exchange(*source, 0));
   }
+  service_.surArret({});
   jeton_.reset();
   avis_.reset();
   galerie_.reset();

@@ -1,9 +1,11 @@
 #include "bureau/service.hpp"
 
 #include <malloc.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 
 namespace bureau {
@@ -15,6 +17,7 @@ Service::Service(plateforme::BacASable bac, plateforme::Bornes bornes)
     : bac_(std::move(bac)),
       bornes_(bornes),
       signal_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      reveil_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       fil_([this] { servir(); }) {}
 
 Service::~Service() {
@@ -23,7 +26,7 @@ Service::~Service() {
     fini_ = true;
     aFaire_.vider();
   }
-  attente_.notify_one();
+  reveiller();
   fil_.join();
 }
 
@@ -43,7 +46,7 @@ void Service::ajouter(nlohmann::ordered_json requete, Traitement traiter, Attent
     std::lock_guard garde(verrou_);
     aFaire_.ajouter({std::move(requete), std::nullopt, std::move(traiter)}, std::move(attente));
   }
-  attente_.notify_one();
+  reveiller();
 }
 
 void Service::changerDossier(std::optional<std::filesystem::path> dossier) {
@@ -51,7 +54,22 @@ void Service::changerDossier(std::optional<std::filesystem::path> dossier) {
     std::lock_guard garde(verrou_);
     aFaire_.ajouter({std::nullopt, std::move(dossier), {}}, {});
   }
-  attente_.notify_one();
+  reveiller();
+}
+
+void Service::reveiller() {
+  const std::uint64_t un = 1;
+  [[maybe_unused]] const auto ecrit = write(reveil_.fd(), &un, sizeof un);
+}
+
+// What the board's thread is to call, handed to it.
+void Service::rendre(std::function<void()> fait) {
+  {
+    std::lock_guard garde(verrou_);
+    faits_.push_back(std::move(fait));
+  }
+  const std::uint64_t un = 1;
+  [[maybe_unused]] const auto ecrit = write(signal_.fd(), &un, sizeof un);
 }
 
 void Service::distribuer() {
@@ -73,13 +91,36 @@ void Service::servir() {
   std::optional<plateforme::Session::Pause> pause;
   Horloge::time_point demarree;
   for (;;) {
-    Travail travail;
+    std::optional<Travail> prise;
     {
-      std::unique_lock garde(verrou_);
-      attente_.wait(garde, [&] { return fini_ || !aFaire_.vide(); });
+      std::lock_guard garde(verrou_);
       if (fini_) return;
-      travail = std::move(*aFaire_.prendre());
+      prise = aFaire_.prendre();
     }
+    if (!prise) {
+      // Nothing to do: asleep until work comes or the extension ends.
+      std::array<pollfd, 2> attente{
+          {{reveil_.fd(), POLLIN, 0}, {session ? session->descripteurFin() : -1, POLLIN, 0}}};
+      if (poll(attente.data(), attente.size(), -1) <= 0) continue;
+      if (attente[0].revents != 0) {
+        std::uint64_t compte = 0;
+        [[maybe_unused]] const auto lu = read(reveil_.fd(), &compte, sizeof compte);
+      }
+      if (attente[1].revents != 0) {
+        std::optional<std::string> phrase;
+        try {
+          phrase = session->constaterFin();
+        } catch (const plateforme::Impossible& impossible) {
+          phrase = impossible.phrase;
+        }
+        if (phrase)
+          rendre([this, phrase = std::move(*phrase)] {
+            if (arret_) arret_(phrase);
+          });
+      }
+      continue;
+    }
+    auto travail = std::move(*prise);
     if (!travail.requete) {
       bac_.dossierPartage = std::move(travail.dossier);
       if (session) pause = session->pause();
@@ -121,12 +162,7 @@ void Service::servir() {
     // What reading it took goes back to the system, rather than stay with the board: the next
     // answer may be far smaller.
     malloc_trim(0);
-    {
-      std::lock_guard garde(verrou_);
-      faits_.push_back(std::move(fait));
-    }
-    const std::uint64_t un = 1;
-    [[maybe_unused]] const auto ecrit = write(signal_.fd(), &un, sizeof un);
+    rendre(std::move(fait));
   }
 }
 

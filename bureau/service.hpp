@@ -4,11 +4,11 @@
 // never freezes the window: requests wait their turn and are sent one at a time; each answer is
 // read on that thread too, then handed back on the board's thread, which watches
 // `descripteur()` and then calls `distribuer()`. The extension is started at the first request
-// and again after it dies (`plateforme::Session`).
+// and again after it dies (`plateforme::Session`); one that dies between requests is reaped at
+// once, and the board told how.
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -102,6 +102,10 @@ class Service {
   // appeared or was replaced since the extension started: a new extension is started for it.
   void changerDossier(std::optional<std::filesystem::path> dossier);
 
+  // `arret` hears, on the board's thread, the sentence saying how an extension ended between
+  // requests; empty: nobody.
+  void surArret(std::function<void(const std::string&)> arret) { arret_ = std::move(arret); }
+
   // Readable while answers wait to be handed back.
   int descripteur() const { return signal_.fd(); }
   // Calls the callbacks of the answers that came, on the caller's thread.
@@ -117,12 +121,15 @@ class Service {
   };
   void ajouter(nlohmann::ordered_json requete, Traitement traiter, Attente attente);
   void servir();
+  void reveiller();
+  void rendre(std::function<void()> fait);
 
   plateforme::BacASable bac_;
   plateforme::Bornes bornes_;
   plateforme::Descripteur signal_;
+  plateforme::Descripteur reveil_;  // readable when work came for the service's thread
+  std::function<void(const std::string&)> arret_;  // used on the board's thread only
   std::mutex verrou_;
-  std::condition_variable attente_;
   FileDAttente<Travail> aFaire_;
   std::deque<std::function<void()>> faits_;
   bool fini_ = false;

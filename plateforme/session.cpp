@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -262,6 +263,7 @@ void Session::demarrer() {
         "Impossible de lancer bubblewrap (bwrap), sans lequel l’extension ne tourne pas."};
   }
   ++demarrages_;
+  fin_ = Descripteur(static_cast<int>(syscall(SYS_pidfd_open, extension_->pid, 0)));
   for (const auto* fd :
        {&extension_->entree, &extension_->sortie, &extension_->erreurs, &extension_->statut}) {
     nonBloquant(*fd);
@@ -327,6 +329,7 @@ void Session::arreter(const std::string& phrase) {
   kill(extension_->pid, SIGKILL);
   attendre(extension_->pid);
   extension_.reset();
+  fin_ = Descripteur{};
   groupe_.reset();
   throw Impossible{phrase};
 }
@@ -344,19 +347,21 @@ Session::Fin Session::fin() {
   const int code = attendre(extension_->pid, &processeur);
   lireJusquAuBout(extension_->erreurs, erreurs_, erreursGardees, std::chrono::milliseconds{100});
   extension_.reset();
+  fin_ = Descripteur{};
   const bool memoire = groupe_ && groupe_->memoireEpuisee();
   groupe_.reset();
   if (sortie && !lance(statut_) && enPortee_) {
     // The manager would not make the scope: the next start goes without it.
     porteeEssayee_ = true;
-    return {"Le gestionnaire de services n’a pas lancé l’extension" + detail(erreurs_), false};
+    return {"Le gestionnaire de services n’a pas lancé l’extension" + detail(erreurs_), false,
+            code};
   }
   if (sortie && !lance(statut_)) {
     throw Impossible{"Le bac à sable de l’extension n’a pas pu être mis en place" +
                      detail(erreurs_)};
   }
   if (memoire) {
-    return {"L’extension a dépassé sa mémoire (" + taille(bornes_.memoire) + ").", true};
+    return {"L’extension a dépassé sa mémoire (" + taille(bornes_.memoire) + ").", true, code};
   }
   // Its bound, however it ended: killed by SIGXCPU; by the kernel's SIGKILL a second later for
   // ignoring it (one this host did not send, after at least that long); or ending on its own
@@ -372,20 +377,20 @@ Session::Fin Session::fin() {
                     " s) : elle ne sera relancée qu’à partir " +
                     heureDe(std::chrono::system_clock::now() + pause_.prochaine) + ".";
     pause_.prochaine *= 2;
-    return {pause_.phrase, true};
+    return {pause_.phrase, true, code};
   }
   if (code > 128) {
     const char* nom = sigabbrev_np(code - 128);
     return {"L’extension a été arrêtée par le signal " + std::to_string(code - 128) +
                 (nom ? std::string(" (SIG") + nom + ")" : "") + detail(erreurs_),
-            false};
+            false, code};
   }
   if (code != 0) {
     return {"L’extension s’est arrêtée en erreur (code " + std::to_string(code) + ")" +
                 detail(erreurs_),
-            false};
+            false, code};
   }
-  return {"L’extension s’est arrêtée sans répondre" + detail(erreurs_), false};
+  return {"L’extension s’est arrêtée sans répondre" + detail(erreurs_), false, code};
 }
 
 Json Session::demander(Json requete) {
@@ -396,9 +401,9 @@ Json Session::demander(Json requete) {
     if (!extension_) demarrer();
     std::string reponse;
     if (echanger(ligne, reponse) == Issue::morte) {
-      const auto [phrase, borne] = fin();
-      if (essai == 0 && !borne) continue;
-      throw Impossible{phrase};
+      auto finie = fin();
+      if (essai == 0 && !finie.borne) continue;
+      throw Impossible{std::move(finie.phrase)};
     }
     if (const auto refus = formeRefusee(reponse))
       arreter("La réponse de l’extension " + *refus + ".");
@@ -417,6 +422,21 @@ Json Session::demander(Json requete) {
     lue.erase(repondue);
     return lue;
   }
+}
+
+std::optional<std::string> Session::constaterFin() {
+  if (!extension_ || !fin_) return std::nullopt;
+  pollfd finie{fin_.fd(), POLLIN, 0};
+  if (poll(&finie, 1, 0) != 1) return std::nullopt;
+  const auto [phrase, borne, code] = fin();
+  // A bound crossed says itself what comes next.
+  if (borne) return phrase;
+  std::string cause = "code de sortie " + std::to_string(code);
+  if (code > 128) {
+    const char* nom = sigabbrev_np(code - 128);
+    cause = "signal " + std::to_string(code - 128) + (nom ? std::string(", SIG") + nom : "");
+  }
+  return "L’extension s’est arrêtée (" + cause + ") ; elle sera relancée à la prochaine demande.";
 }
 
 Json interroger(Session& session, const Json& requete) {

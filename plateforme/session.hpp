@@ -65,6 +65,13 @@ class Session {
   // How many extensions this session has started so far.
   int demarrages() const { return demarrages_; }
 
+  // Readable once the running extension has ended (a pidfd); -1 when none runs or the system
+  // cannot say. Watched between requests, so that a dead extension is reaped at once.
+  int descripteurFin() const { return fin_.fd(); }
+  // The extension that ended between requests, reaped: the sentence that says how, and that the
+  // next request starts a new one; absent while it still runs.
+  std::optional<std::string> constaterFin();
+
   // The pause after an excess of processor time, handed from a session to the one that replaces
   // it, so that a new session neither cuts it short nor restarts its doubling.
   struct Pause {
@@ -80,6 +87,7 @@ class Session {
   struct Fin {
     std::string phrase;
     bool borne;  // a bound was crossed: no second try
+    int code;    // as `attendre` says it
   };
   void demarrer();
   Issue echanger(const std::string& ligne, std::string& reponse);
@@ -89,6 +97,7 @@ class Session {
   BacASable bac_;
   Bornes bornes_;
   std::optional<Processus> extension_;
+  Descripteur fin_;               // the extension's pidfd, readable once it has ended
   std::optional<Groupe> groupe_;  // the extension's control group, where there is one
   bool enPortee_ = false;         // started in a scope of the user's manager
   bool porteeEssayee_ = false;    // and that failed once: not asked again

@@ -36,10 +36,9 @@ class Bureau : public testing::Test {
     fs::create_directories(donnees_ / "applications");
     fs::create_directories(configuration_);
     ecrire(host::now() - 10min, 6);
-    // The board's environment: X11 drawn in software, the test's own folders for the desktop's
+    // The board's environment: drawn in software, the test's own folders for the desktop's
     // handlers and settings, no accessibility bus.
-    for (const auto& [nom, valeur] : {std::pair<const char*, std::string>{"GDK_BACKEND", "x11"},
-                                      {"GSK_RENDERER", "cairo"},
+    for (const auto& [nom, valeur] : {std::pair<const char*, std::string>{"GSK_RENDERER", "cairo"},
                                       {"LIBGL_ALWAYS_SOFTWARE", "1"},
                                       {"NO_AT_BRIDGE", "1"},
                                       {"GTK_A11Y", "none"},
@@ -66,12 +65,20 @@ class Bureau : public testing::Test {
   void demarrer(std::vector<std::string> widgets, int echelle = 1,
                 std::pair<int, int> taille = {1600, 1000}) {
     echelle_ = echelle;
+    // The display says which backend GTK takes; the scale is the X11 board's own setting, and
+    // the Wayland compositor's.
+    setenv("GDK_BACKEND", affichage_ == Affichage::x11 ? "x11" : "wayland", 1);
     setenv("GDK_SCALE", std::to_string(echelle).c_str(), 1);
-    if (!ecran_) ecran_ = std::make_unique<test::Ecran>(taille.first, taille.second);
+    if (!ecran_) {
+      ecran_ = std::make_unique<test::Ecran>(affichage_, taille.first, taille.second, echelle);
+    }
     std::vector<std::string> commande{(binairesBureau_ / "bureau-widgets").string(), "--dossier",
                                       partage_.string()};
     commande.insert(commande.end(), widgets.begin(), widgets.end());
     bureau_ = std::make_unique<test::Programme>(commande);
+    // A Wayland client cannot see where the compositor put the window: its widgets are looked
+    // for on the whole screen.
+    if (affichage_ == Affichage::wayland) return;
     const auto fenetre =
         plateforme::executer({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                               "--name", "^Widgets du CRM$", "getwindowgeometry", "--shell"},
@@ -226,8 +233,13 @@ class Bureau : public testing::Test {
     return toolkit::readPng(std::string(std::istreambuf_iterator<char>(lu), {}));
   }
 
-  // Whether the board's first widget shows `attendu`, at the references' tolerance.
+  // Whether the board's first widget shows `attendu`, at the references' tolerance; under
+  // Wayland, whether it shows anywhere on the screen.
   bool montre(const toolkit::Pixels& attendu, const char* fondPlanche = fondClair) {
+    if (affichage_ == Affichage::wayland) {
+      dernierEcart_ = attendu.rgba.size() / 4;
+      return static_cast<bool>(test::trouver(attendu, ecran_->image(), fond(fondPlanche)));
+    }
     const auto vu = ecran_->capture(x_ + margePlanche * echelle_, y_ + margePlanche * echelle_,
                                     attendu.width, attendu.height);
     dernierEcart_ = test::ecarts(attendu, vu, fond(fondPlanche));
@@ -239,6 +251,7 @@ class Bureau : public testing::Test {
   fs::path partage_ = racine_ / "partage";
   fs::path donnees_ = racine_ / "donnees";
   fs::path configuration_ = racine_ / "configuration";
+  Affichage affichage_ = Affichage::x11;
   std::unique_ptr<test::Ecran> ecran_;
   std::unique_ptr<test::Programme> bureau_;
   fs::path binairesBureau_ = binaires;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fstream>
+#include <sstream>
 
 #include "bureau/planche.hpp"
 #include "host/instant.hpp"
@@ -24,7 +25,22 @@ using test::binaires;
 using test::Bureau;
 using test::fond;
 
-TEST_F(Bureau, LeWidgetEstDessineCommeLeRendu) {
+// The board on each display it runs on, X11 and Wayland, with no code of its own for either.
+class SurChaqueEcran : public Bureau, public testing::WithParamInterface<test::Affichage> {
+ protected:
+  void SetUp() override {
+    Bureau::SetUp();
+    affichage_ = GetParam();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Bureau, SurChaqueEcran,
+                         testing::Values(test::Affichage::x11, test::Affichage::wayland),
+                         [](const testing::TestParamInfo<test::Affichage>& parametre) {
+                           return parametre.param == test::Affichage::x11 ? "X11" : "Wayland";
+                         });
+
+TEST_P(SurChaqueEcran, LeWidgetEstDessineCommeLeRendu) {
   const struct {
     const char* widget;
     const char* kind;
@@ -47,6 +63,42 @@ TEST_F(Bureau, LeWidgetEstDessineCommeLeRendu) {
     const auto attendu = rendu(c.kind, c.famille, c.sombre ? "sombre" : "clair");
     EXPECT_TRUE(test::attendre([&] { return montre(attendu, c.sombre ? fondSombre : fondClair); }))
         << dernierEcart_ << " pixels differ";
+    bureau_.reset();
+    ecran_.reset();
+  }
+}
+
+// The window opens big enough for every widget of its board, whole above the button bar,
+// whatever the display adds to it (a title bar GTK draws itself under Wayland).
+TEST_P(SurChaqueEcran, LaPremiereFenetreMontreChaqueWidgetEntier) {
+  const struct {
+    const char* quoi;
+    std::vector<std::string> widgets;
+  } cas[] = {
+      {"le bureau par défaut", {}},
+      {"trois rangées", {"CRMAlertes:large", "CRMEspaces:large", "CRMChiffre:small"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    demarrer(c.widgets);
+    std::vector<std::pair<std::string, std::string>> attendus;
+    for (const auto& w : c.widgets) {
+      attendus.emplace_back(w.substr(0, w.find(':')), w.substr(w.find(':') + 1));
+    }
+    if (c.widgets.empty()) {
+      attendus = {{"CRMEspace", "medium"},
+                  {"CRMProgramme", "medium"},
+                  {"CRMEspaces", "medium"},
+                  {"CRMChiffre", "small"},
+                  {"CRMAlertes", "medium"}};
+    }
+    for (const auto& [kind, famille] : attendus) {
+      SCOPED_TRACE(kind + ":" + famille);
+      const auto image = rendu(kind, famille);
+      EXPECT_TRUE(test::attendre(
+          [&] { return static_cast<bool>(test::trouver(image, ecran_->image(), fond(fondClair))); },
+          10s));
+    }
     bureau_.reset();
     ecran_.reset();
   }
@@ -242,6 +294,19 @@ std::vector<pid_t> descendants(pid_t parent, const std::string& nom) {
   return trouves;
 }
 
+// The parent of a process, as /proc says it; 0 when it is gone.
+pid_t parent(pid_t pid) {
+  std::ifstream stat(fs::path("/proc") / std::to_string(pid) / "stat");
+  std::string texte(std::istreambuf_iterator<char>(stat), {});
+  const auto fin = texte.rfind(')');
+  if (fin == std::string::npos) return 0;
+  std::istringstream champs(texte.substr(fin + 2));
+  char etat = 0;
+  pid_t ppid = 0;
+  champs >> etat >> ppid;
+  return ppid;
+}
+
 TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
   // Read 1799 s ago: online now, offline two seconds later, with nothing asked by the test.
   ecrire(host::now() - 1799s, 6);
@@ -258,10 +323,16 @@ TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
   const auto nouveau = rendu("CRMEspace", "medium");
   EXPECT_TRUE(test::attendre([&] { return montre(nouveau); })) << dernierEcart_;
 
-  // The extension dies: the board keeps its entry, and a new extension serves the next request.
+  // The extension dies: its sandbox, the board's child, is reaped at once and the journal says
+  // so; the board keeps its entry, and a new extension serves the next request.
   const auto extensions = descendants(bureau_->pid(), "widgets-crm");
   ASSERT_EQ(extensions.size(), 1u);
+  pid_t bac = extensions.front();
+  while (bac > 1 && parent(bac) != bureau_->pid()) bac = parent(bac);
+  ASSERT_GT(bac, 1);
   kill(extensions.front(), SIGKILL);
+  EXPECT_TRUE(
+      test::attendre([&] { return !fs::exists(fs::path("/proc") / std::to_string(bac)); }, 1s));
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(montre(nouveau));
   ecrire(host::now() - 1min, 57);
@@ -276,6 +347,14 @@ TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
   const auto remplace = rendu("CRMEspace", "medium");
   EXPECT_TRUE(test::attendre([&] { return montre(remplace); })) << dernierEcart_;
   EXPECT_TRUE(bureau_->vivant());
+  EXPECT_EQ(bureau_->arreter(), 0);
+  const std::string ligne =
+      "bureau-widgets : L’extension s’est arrêtée (signal 9, SIGKILL) ; elle sera relancée à la "
+      "prochaine demande.\n";
+  const auto& journal = bureau_->journal();
+  const auto premiere = journal.find(ligne);
+  EXPECT_NE(premiere, std::string::npos) << journal;
+  EXPECT_EQ(journal.find(ligne, premiere + 1), std::string::npos) << journal;
 }
 
 // The primary menu (F10, as in every application's window) opens "À propos de Widgets du CRM",

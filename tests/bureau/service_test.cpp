@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <csignal>
+#include <fstream>
 #include <thread>
+
+#include "tests/support/dossier_temporaire.hpp"
 
 namespace bureau {
 namespace {
@@ -42,6 +46,99 @@ TEST(Service, LesReponsesReviennentDansL_OrdreSurLeFilQuiLesDistribue) {
   service->demander({{"requete", "catalogue"}}, noter);
   service.reset();
   EXPECT_EQ(recues.size(), 3u);
+}
+
+// The children of `parent` named `nom` (any name when empty), and their descendants so named
+// when `profond`.
+std::vector<pid_t> enfants(pid_t parent, const std::string& nom, bool profond) {
+  std::vector<pid_t> trouves;
+  std::vector<pid_t> aVoir{parent};
+  while (!aVoir.empty()) {
+    const auto p = aVoir.back();
+    aVoir.pop_back();
+    for (const auto& tache :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(p) + "/task")) {
+      std::ifstream lus(tache.path() / "children");
+      for (pid_t e; lus >> e;) {
+        if (profond) aVoir.push_back(e);
+        std::ifstream comm("/proc/" + std::to_string(e) + "/comm");
+        std::string c;
+        std::getline(comm, c);
+        if (nom.empty() || c == nom) trouves.push_back(e);
+      }
+    }
+  }
+  return trouves;
+}
+
+// An extension that ends between two requests is reaped at once, its sandbox gone from the
+// process table within a second, and the board hears one sentence of how it ended; the next
+// request starts a new one, which is heard of no more.
+TEST(Service, UneExtensionFinieEntreDeuxRequetesEstRecueillieEtDite) {
+  crm::test::DossierTemporaire temporaire;
+  // Answers its first request, then ends as told.
+  const auto script = [&](const std::string& fin) {
+    const auto chemin = temporaire.chemin() / "widgets-crm";
+    std::ofstream(chemin) << "#!/bin/sh\nread l\nid=${l##*:}\n"
+                          << R"(printf '{"widgets":[],"id":%s}\n' "${id%?}")"
+                          << "\n"
+                          << fin << "\n";
+    std::filesystem::permissions(chemin, static_cast<std::filesystem::perms>(0755));
+    return chemin;
+  };
+  const auto reelle = std::filesystem::path(WCRM_BINAIRES) / "widgets-crm";
+  const struct {
+    const char* quoi;
+    std::filesystem::path programme;
+    bool tuer;  // killed by the test once it has answered
+    std::string phrase;
+  } cas[] = {
+      {"tuée", reelle, true,
+       "L’extension s’est arrêtée (signal 9, SIGKILL) ; elle sera relancée à la prochaine "
+       "demande."},
+      {"en erreur", script("exit 3"), false,
+       "L’extension s’est arrêtée (code de sortie 3) ; elle sera relancée à la prochaine "
+       "demande."},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    plateforme::BacASable bac;
+    bac.strict = true;
+    bac.programme = c.programme;
+    Service service(bac, plateforme::Bornes{});
+    std::vector<std::string> arrets;
+    service.surArret([&](const std::string& phrase) { arrets.push_back(phrase); });
+    int reponses = 0;
+    const auto servir = [&](std::chrono::milliseconds delai) {
+      pollfd attente{service.descripteur(), POLLIN, 0};
+      if (poll(&attente, 1, static_cast<int>(delai.count())) == 1) service.distribuer();
+    };
+    service.demander({{"requete", "catalogue"}}, [&](Reponse) { ++reponses; });
+    while (reponses == 0) servir(std::chrono::seconds(20));
+    // The sandbox, this process's child; one that ends on its own may be gone already.
+    const auto bacs = enfants(getpid(), "", false);
+    if (c.tuer) {
+      ASSERT_EQ(bacs.size(), 1u);
+      const auto extensions = enfants(getpid(), "widgets-crm", true);
+      ASSERT_EQ(extensions.size(), 1u);
+      kill(extensions.front(), SIGKILL);
+    }
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (arrets.empty() && std::chrono::steady_clock::now() < limite) {
+      servir(std::chrono::milliseconds(50));
+    }
+    for (const auto ancien : bacs) {
+      EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(ancien)));
+    }
+    EXPECT_TRUE(enfants(getpid(), "", false).empty());
+    EXPECT_EQ(arrets, std::vector<std::string>{c.phrase});
+    // The next request is served by a new extension, whose life ends unheard with the service.
+    if (!c.tuer) continue;
+    service.demander({{"requete", "catalogue"}}, [&](Reponse) { ++reponses; });
+    while (reponses == 1) servir(std::chrono::seconds(20));
+    servir(std::chrono::milliseconds(200));
+    EXPECT_EQ(arrets.size(), 1u);
+  }
 }
 
 // What waits for the extension, in the order it is served: a request named by a key replaces

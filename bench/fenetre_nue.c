@@ -1,0 +1,23 @@
+/* The floor of the board's start: a bare GTK window showing one label, started as the board is
+   (an application of its own, not unique), so that what the board adds is what it costs. */
+
+#include <gtk/gtk.h>
+
+static void activer(GtkApplication* application, gpointer donnees) {
+  (void)donnees;
+  GtkWidget* fenetre = gtk_application_window_new(application);
+  gtk_window_set_title(GTK_WINDOW(fenetre), "Fenêtre nue");
+  gtk_window_set_default_size(GTK_WINDOW(fenetre), 400, 200);
+  gtk_window_set_child(GTK_WINDOW(fenetre), gtk_label_new("Une étiquette"));
+  gtk_window_present(GTK_WINDOW(fenetre));
+}
+
+int main(void) {
+  GtkApplication* application =
+      gtk_application_new("fr.korvane.FenetreNue", G_APPLICATION_NON_UNIQUE);
+  g_signal_connect(application, "activate", G_CALLBACK(activer), NULL);
+  char* seul[] = {"fenetre-nue", NULL};
+  const int statut = g_application_run(G_APPLICATION(application), 1, seul);
+  g_object_unref(application);
+  return statut;
+}
