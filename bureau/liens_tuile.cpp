@@ -42,14 +42,16 @@ void lienActive(GtkButton* bouton, gpointer tuile) {
 }
 
 // Down or Right to the next link, Up or Left to the one before, then back to the widget; past
-// its last link the board takes the key to the next widget.
+// its last link, or before the widget itself, to the next or the previous widget in the board's
+// order, never GTK's guess from the grid's geometry. At the board's ends the keyboard stays.
 gboolean parcourir(GtkWidget*, GVariant* pas, gpointer tuile) {
   auto& t = *static_cast<Tuile*>(tuile);
   const auto courant = lienFocalise(t);
-  const long suivant = (courant ? static_cast<long>(*courant) : -1) + g_variant_get_int32(pas);
-  if (suivant >= static_cast<long>(t.boutons.size()) || suivant < -1) return FALSE;
-  if (suivant == -1) {
-    if (!courant) return FALSE;
+  const int sens = g_variant_get_int32(pas);
+  const long suivant = (courant ? static_cast<long>(*courant) : -1) + sens;
+  if (suivant >= static_cast<long>(t.boutons.size()) || suivant == -2) {
+    t.planche->focaliserVoisin(t, sens);
+  } else if (suivant == -1) {
     gtk_widget_grab_focus(t.vue);
   } else {
     gtk_widget_grab_focus(t.boutons[static_cast<std::size_t>(suivant)]);

@@ -79,8 +79,10 @@ void equiperMenu(Tuile& t) {
   // from a menu that is its child's.
   t.menu = popover(t);
   gtk_widget_set_parent(t.menu, t.zone.widget());
-  // The menu is let go of with the frame: the drawing area, which the zone holds, outlives it.
-  g_signal_connect(t.cadre, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer menu) {
+  // The menu is let go of as the drawing area goes, whenever that is: a frame something still
+  // holds (the pointer's hover, the focus) may outlive the zone, which would free the drawing
+  // area with the menu still its child.
+  g_signal_connect(t.zone.widget(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer menu) {
                      gtk_widget_unparent(GTK_WIDGET(menu));
                    }),
                    t.menu);

@@ -55,10 +55,11 @@ void faire(GSimpleAction*, GVariant*, gpointer planche) {
 }
 
 // The window's actions, as planche.ui names them: the bar's button and Ctrl+N, the primary menu;
-// and a removal's toast's "Annuler", with the widget's number.
+// a removal's toast's "Annuler", with the widget's number, and Ctrl+Z, the newest one's.
 constexpr GActionEntry actionsFenetre[] = {
     {"ajouter", faire<&Planche::ouvrirGalerie>, nullptr, nullptr, nullptr, {}},
     {"a-propos", faire<&Planche::aPropos>, nullptr, nullptr, nullptr, {}},
+    {"annuler", faire<&Planche::annuler>, nullptr, nullptr, nullptr, {}},
     {"retablir",
      [](GSimpleAction*, GVariant* numero, gpointer planche) {
        static_cast<Planche*>(planche)->retablir(g_variant_get_uint64(numero));
@@ -342,6 +343,8 @@ void Planche::supprimer(Tuile& tuile) {
   detacher(tuile);
   gtk_widget_unparent(tuile.cadre);
   tuiles_.erase(tuiles_.begin() + static_cast<std::ptrdiff_t>(i));
+  // The keyboard stays on the board: on the widget that took the place, else the one before.
+  if (!tuiles_.empty()) gtk_widget_grab_focus(tuiles_[std::min(i, tuiles_.size() - 1)]->vue);
   changement();
   planifier();
   if (avis_) {
@@ -375,6 +378,16 @@ void Planche::retablir(std::uint64_t numero) {
   agrandir();
   demander(t);
   gtk_widget_grab_focus(t.vue);
+}
+
+void Planche::annuler() {
+  if (!retires_.empty()) retablir(retires_.back().numero);
+}
+
+bool Planche::focaliserVoisin(const Tuile& tuile, int pas) {
+  const auto i = static_cast<long>(position(tuile)) + pas;
+  if (i < 0 || i >= static_cast<long>(tuiles_.size())) return false;
+  return gtk_widget_grab_focus(tuiles_[static_cast<std::size_t>(i)]->vue);
 }
 
 void Planche::oublier(std::uint64_t numero) {

@@ -68,6 +68,9 @@ class Planche {
   void toucher(Tuile& tuile, double x, double y);
   // What a tap opens, from the keyboard or a screen reader: the same check, the same handler.
   void ouvrirLien(Tuile& tuile, const host::URL& url);
+  // Gives the keyboard to the widget `pas` places after (before, if negative) `tuile` in the
+  // board's order; false when there is none.
+  bool focaliserVoisin(const Tuile& tuile, int pas);
   void fermer();
   void aPropos();
   void menu(Tuile& tuile, double x, double y);
@@ -83,6 +86,8 @@ class Planche {
   // Removed, with a toast that offers to put it back; `retablir` does, `oublier` forgets it.
   void supprimer(Tuile& tuile);
   void retablir(std::uint64_t numero);
+  // Ctrl+Z: puts back the newest removed widget whose toast still offers to.
+  void annuler();
   void oublier(std::uint64_t numero);
   void ouvrirGalerie();
 

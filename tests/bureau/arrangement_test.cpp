@@ -357,8 +357,9 @@ TEST_F(Arrangement, UnTableauEndommageOuFuturEstMisDeCote) {
 }
 
 // A removed widget comes back where it was, with its size and choice, stored again and drawn, by
-// its toast's "Annuler": under the mouse, or from the keyboard (the focus left with the widget;
-// Shift+Tab goes back from the window's end, the toast's close button, to "Annuler").
+// its toast's "Annuler": under the mouse, by Ctrl+Z, or by Tab from the keyboard's place after the
+// removal, the widget that took the removed one's (the first): its two links, the other widget,
+// the bar's two buttons, then the toast's "Annuler".
 TEST_F(Arrangement, AnnulerRemetLeWidgetSupprime) {
   const auto choix = hote({"choix", "CRMEspace"})["choix"][1];
   const Json tableau = {{"version", 1},
@@ -368,8 +369,16 @@ TEST_F(Arrangement, AnnulerRemetLeWidgetSupprime) {
                           {{"kind", "CRMChiffre"}, {"famille", "systemSmall"}}}}};
   const std::vector<std::string> entier{"CRMEspace:systemMedium:" + choix["id"].get<std::string>(),
                                         "CRMAlertes:systemMedium", "CRMChiffre:systemSmall"};
-  for (const bool clavier : {false, true}) {
-    SCOPED_TRACE(clavier ? "au clavier" : "à la souris");
+  const struct {
+    const char* comment;
+    std::vector<std::string> touches;  // none: the mouse
+  } cas[] = {
+      {"à la souris", {}},
+      {"par Ctrl+Z", {"ctrl+z"}},
+      {"par Tab", {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.comment);
     enregistrer(tableau.dump());
     demarrer({});
     const auto image = rendu("CRMEspace", "medium", "clair", choix["id"]);
@@ -380,8 +389,10 @@ TEST_F(Arrangement, AnnulerRemetLeWidgetSupprime) {
     })) << testing::PrintToString(tableauEnregistre());
     std::optional<test::Bureau::Toast> vu;
     ASSERT_TRUE(test::attendre([&] { return (vu = toast()).has_value(); }));
-    if (clavier) {
-      xdotool({"key", "shift+Tab", "shift+Tab", "Return"}, fenetre_);
+    if (!c.touches.empty()) {
+      auto touches = c.touches;
+      touches.insert(touches.begin(), "key");
+      xdotool(touches, fenetre_);
     } else {
       // "Annuler" is the toast's button, left of its close button.
       xdotool(

@@ -128,12 +128,40 @@ TEST_F(Clavier, ToutSeFaitAuClavier) {
   EXPECT_TRUE(test::attendre([&] { return montre(rendu("CRMEspace", "medium", "clair", autre)); }))
       << dernierEcart_;
 
-  // Removed: the space's menu, its last entry.
+  // Down past the space's last link goes on to the next widget in the board's order, the
+  // programme, whose menu now opens on "Déplacer avant".
+  touches(std::vector<std::string>(liens.size() + 1, "Down"));
+  touches({"shift+F10"});
+  touches({"Return"});
+  EXPECT_TRUE(stocke({"CRMProgramme:systemMedium", "CRMEspace:systemMedium:" + autre}))
+      << testing::PrintToString(tableauEnregistre());
+
+  // Removed: Left at the board's start keeps the programme; Right through its links on to the
+  // space; the space's menu, its last entry. The keyboard stays on the board, on the programme.
+  std::size_t liensProgramme = 0;
+  const std::function<void(const Json&)> compter = [&](const Json& noeud) {
+    if (noeud.value("kind", "") == "link") ++liensProgramme;
+    for (const auto& enfant : noeud.value("children", Json::array())) compter(enfant);
+  };
+  compter(hote({"disposer", "CRMProgramme", "--famille", "medium"})["widget"]["root"]);
+  touches({"Left"});
+  touches(std::vector<std::string>(liensProgramme + 1, "Right"));
   touches({"shift+F10"});
   touches({"Up", "Return"});
   EXPECT_TRUE(stocke({"CRMProgramme:systemMedium"})) << testing::PrintToString(tableauEnregistre());
   EXPECT_TRUE(test::attendre([&] { return montre(rendu("CRMProgramme", "medium")); }))
       << dernierEcart_;
+
+  // Ctrl+Z puts the space back and gives it the keyboard; Up goes back to the programme itself,
+  // whose menu moves it after.
+  touches({"ctrl+z"});
+  EXPECT_TRUE(stocke({"CRMProgramme:systemMedium", "CRMEspace:systemMedium:" + autre}))
+      << testing::PrintToString(tableauEnregistre());
+  touches({"Up"});
+  touches({"shift+F10"});
+  touches({"Return"});
+  EXPECT_TRUE(stocke({"CRMEspace:systemMedium:" + autre, "CRMProgramme:systemMedium"}))
+      << testing::PrintToString(tableauEnregistre());
 }
 
 }  // namespace
