@@ -177,6 +177,45 @@ gboolean focaliserCase(GtkWidget* widget) {
   return FALSE;
 }
 
+// The focusable widgets of a cell in Tab's order: its widget, then what the widget holds.
+void focalisables(GtkWidget* widget, std::vector<GtkWidget*>& ordre) {
+  if (GTK_IS_NATIVE(widget) || !gtk_widget_get_visible(widget) ||
+      !gtk_widget_is_sensitive(widget)) {
+    return;
+  }
+  if (gtk_widget_get_focusable(widget)) ordre.push_back(widget);
+  for (auto* enfant = gtk_widget_get_first_child(widget); enfant;
+       enfant = gtk_widget_get_next_sibling(enfant)) {
+    focalisables(enfant, ordre);
+  }
+}
+
+// Tab goes to the widget, then its links; Shift+Tab back the same way, and on out of the cell.
+// GTK's own walk enters a focusable widget's children before the widget, so Shift+Tab from it
+// went down to its links again and never left.
+gboolean deplacerDansCase(GtkWidget* cas, GtkDirectionType sens) {
+  if (sens != GTK_DIR_TAB_FORWARD && sens != GTK_DIR_TAB_BACKWARD) {
+    return GTK_WIDGET_CLASS(classeWidget())->focus(cas, sens);
+  }
+  std::vector<GtkWidget*> ordre;
+  for (auto* enfant = gtk_widget_get_first_child(cas); enfant;
+       enfant = gtk_widget_get_next_sibling(enfant)) {
+    focalisables(enfant, ordre);
+  }
+  auto* racine = gtk_widget_get_root(cas);
+  auto* focus = racine ? gtk_root_get_focus(racine) : nullptr;
+  const auto ici = std::find(ordre.begin(), ordre.end(), focus);
+  const bool avant = sens == GTK_DIR_TAB_FORWARD;
+  long suivant = 0;
+  if (ici == ordre.end()) {
+    suivant = avant ? 0 : static_cast<long>(ordre.size()) - 1;
+  } else {
+    suivant = (ici - ordre.begin()) + (avant ? 1 : -1);
+  }
+  if (suivant < 0 || suivant >= static_cast<long>(ordre.size())) return FALSE;
+  return gtk_widget_grab_focus(ordre[static_cast<std::size_t>(suivant)]);
+}
+
 GType typeCase() {
   static const GType type = g_type_register_static_simple(
       GTK_TYPE_WIDGET, "BureauCase", sizeof(BureauCaseClass),
@@ -184,6 +223,7 @@ GType typeCase() {
         G_OBJECT_CLASS(classe)->dispose = libererCase;
         auto* c = GTK_WIDGET_CLASS(classe);
         c->grab_focus = focaliserCase;
+        c->focus = deplacerDansCase;
         gtk_widget_class_set_layout_manager_type(c, GTK_TYPE_BIN_LAYOUT);
         gtk_widget_class_set_css_name(c, "case");
         // A plain container, as a box is: screen readers meet the widget it holds.

@@ -31,6 +31,11 @@ class SurChaqueEcran : public Bureau, public testing::WithParamInterface<test::A
   void SetUp() override {
     Bureau::SetUp();
     affichage_ = GetParam();
+    // The window opens with the keyboard on its first widget, ringed just outside its rounded
+    // corners, inside the square the comparison takes: the ring is the keyboard's, not the
+    // widget's drawing.
+    fs::create_directories(configuration_ / "gtk-4.0");
+    std::ofstream(configuration_ / "gtk-4.0" / "gtk.css") << "* { outline-color: transparent; }\n";
   }
 };
 
