@@ -37,6 +37,10 @@ const std::vector<std::pair<std::string, std::string>> widgets{{"CRMEspace", "me
                                                                {"CRMChiffre", "small"},
                                                                {"CRMAlertes", "medium"}};
 constexpr std::array<int, 3> fondClair{0xe8, 0xe8, 0xed};
+// Pixels in a thousand a widget may differ by from `rendre`'s: the board's frame rounds its
+// corners and its text lands a fraction of a pixel apart, while a widget not drawn yet differs
+// by far more (its entry is drawn whole, never in part).
+constexpr int tolerance = 10;
 
 // Pixels of `ecran` that differ from `vide` by more than 16 in a channel.
 std::size_t changes(const toolkit::Pixels& vide, const toolkit::Pixels& ecran) {
@@ -130,7 +134,7 @@ int main(int argc, char** argv) {
           std::ofstream(temporaire.chemin() / "ecran.png", std::ios::binary)
               << toolkit::png(ecranLu);
           for (std::size_t i = 0; i < attendus.size(); ++i) {
-            if (!bureau::test::trouver(attendus[i], ecranLu, fondClair))
+            if (!bureau::test::trouver(attendus[i], ecranLu, fondClair, tolerance))
               std::cerr << widgets[i].first << " is not there as drawn\n";
           }
           programme.arreter();
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
                     }).dessine.count());
       const auto m = demarrer(bureau, [&](const toolkit::Pixels& ecranLu) {
         return std::all_of(attendus.begin(), attendus.end(), [&](const auto& attendu) {
-          return static_cast<bool>(bureau::test::trouver(attendu, ecranLu, fondClair));
+          return static_cast<bool>(bureau::test::trouver(attendu, ecranLu, fondClair, tolerance));
         });
       });
       fenetre.push_back(m.fenetre.count());

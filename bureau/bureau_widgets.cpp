@@ -36,11 +36,13 @@ struct Demarrage {
   std::optional<fs::path> tableau;  // where the user's board is kept, if anywhere
   plateforme::BacASable bac;
   plateforme::Bornes bornes;
-  // Made once the application runs: the fonts, the extension, the window.
+  // The extension, started first; then, once the application runs, the fonts and the window.
   std::optional<toolkit::Renderer> peintre;
   std::optional<bureau::Service> service;
   std::optional<bureau::Planche> planche;
+  GtkApplication* application = nullptr;
   unsigned sourceCatalogue = 0;
+  bool active = false;
   bool sombre = false;  // GTK's preference, where the desktop states none
   int code = 0;
 };
@@ -107,7 +109,7 @@ void catalogueRecu(Demarrage& d, GtkApplication* application, bureau::Reponse re
 
 void activer(GtkApplication* application, gpointer donnees) {
   auto& d = *static_cast<Demarrage*>(donnees);
-  if (d.service) return;  // activated again: the window is there
+  if (std::exchange(d.active, true)) return;  // activated again: the window is there
   try {
     d.peintre.emplace();
   } catch (const toolkit::RenderFailure& echec) {
@@ -116,7 +118,6 @@ void activer(GtkApplication* application, gpointer donnees) {
   bureau::preferer(d.sombre);
   // The board holds the application until the catalogue has come and the window is shown.
   g_application_hold(G_APPLICATION(application));
-  d.service.emplace(d.bac, d.bornes);
   d.sourceCatalogue = g_unix_fd_add(
       d.service->descripteur(), G_IO_IN,
       [](int, GIOCondition, gpointer s) -> gboolean {
@@ -124,12 +125,18 @@ void activer(GtkApplication* application, gpointer donnees) {
         return G_SOURCE_CONTINUE;
       },
       &*d.service);
-  d.service->demander(plateforme::Requete::catalogue().json(),
-                      [&d, application](bureau::Reponse reponse) {
-                        g_source_remove(std::exchange(d.sourceCatalogue, 0));
-                        g_application_release(G_APPLICATION(application));
-                        catalogueRecu(d, application, std::move(reponse));
-                      });
+}
+
+// The extension is started and asked its catalogue before GTK and the fonts are: the sandbox
+// starts on the service's thread while they load. The answer waits for the window's thread,
+// which takes it once the application runs (`activer`).
+void demanderCatalogue(Demarrage& d) {
+  d.service.emplace(d.bac, d.bornes);
+  d.service->demander(plateforme::Requete::catalogue().json(), [&d](bureau::Reponse reponse) {
+    g_source_remove(std::exchange(d.sourceCatalogue, 0));
+    g_application_release(G_APPLICATION(d.application));
+    catalogueRecu(d, d.application, std::move(reponse));
+  });
 }
 
 // The command line read into `d`; the exit code when the program must stop there (help, or a
@@ -187,6 +194,7 @@ int main(int argc, char** argv) {
   // enough that the board's memory stays its own.
   d.bornes.ligne = 4 * 1024 * 1024;
   if (fs::is_directory(d.dossier, erreur)) d.bac.dossierPartage = d.dossier;
+  demanderCatalogue(d);
 
   // The widgets are drawn with Cairo on the processor: OpenGL would add nothing to a window that
   // changes a few times an hour but its driver's memory (five times the board's own with a
@@ -207,6 +215,7 @@ int main(int argc, char** argv) {
   // libadwaita's application: its style follows the desktop's colour scheme and contrast.
   GtkApplication* application =
       GTK_APPLICATION(adw_application_new("fr.korvane.BureauWidgets", G_APPLICATION_NON_UNIQUE));
+  d.application = application;
   g_signal_connect(application, "activate", G_CALLBACK(activer), &d);
   // Ended by the session (logout) or a terminal: the window closes and the extension with it.
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {

@@ -288,12 +288,13 @@ inline std::size_t ecarts(const toolkit::Pixels& image, const toolkit::Pixels& e
 namespace bureau::test {
 
 // Where `image`, laid over `fond`, shows on `ecran` at the references' tolerance (as `ecarts`
-// counts, one pixel in a thousand), the first place in reading order; absent when nowhere. A few
+// counts, `milliemes` pixels in a thousand, one unless told), the first place in reading order;
+// absent when nowhere. A few
 // opaque pixels spread over the picture are compared first, so that most places are dismissed at
 // once.
 inline std::optional<std::pair<int, int>> trouver(const toolkit::Pixels& image,
                                                   const toolkit::Pixels& ecran,
-                                                  std::array<int, 3> fond) {
+                                                  std::array<int, 3> fond, int milliemes = 1) {
   if (image.rgba.empty() || image.width > ecran.width || image.height > ecran.height) return {};
   std::vector<int> temoins;
   for (int j = 0; j < image.height; j += std::max(1, image.height / 12)) {
@@ -304,7 +305,8 @@ inline std::optional<std::pair<int, int>> trouver(const toolkit::Pixels& image,
   }
   for (int y = 0; y + image.height <= ecran.height; ++y) {
     for (int x = 0; x + image.width <= ecran.width; ++x) {
-      const bool semblable = std::all_of(temoins.begin(), temoins.end(), [&](int t) {
+      // As many of them may differ as the tolerance allows beyond its one in a thousand.
+      const auto semblables = std::count_if(temoins.begin(), temoins.end(), [&](int t) {
         const auto p = static_cast<std::size_t>(t) * 4;
         const auto e = static_cast<std::size_t>(
             ((y + t / image.width) * ecran.width + x + t % image.width) * 4);
@@ -313,14 +315,16 @@ inline std::optional<std::pair<int, int>> trouver(const toolkit::Pixels& image,
         }
         return true;
       });
-      if (!semblable) continue;
+      const auto permis = static_cast<std::ptrdiff_t>(temoins.size()) * (milliemes - 1) / 100;
+      if (static_cast<std::ptrdiff_t>(temoins.size()) - semblables > permis) continue;
       toolkit::Pixels vu{image.width, image.height, {}};
       for (int j = 0; j < image.height; ++j) {
         const auto debut =
             ecran.rgba.begin() + (static_cast<std::ptrdiff_t>(y + j) * ecran.width + x) * 4;
         vu.rgba.insert(vu.rgba.end(), debut, debut + image.width * 4);
       }
-      if (ecarts(image, vu, fond) * 1000 <= static_cast<std::size_t>(image.width * image.height))
+      if (ecarts(image, vu, fond) * 1000 <=
+          static_cast<std::size_t>(image.width * image.height * milliemes))
         return std::pair{x, y};
     }
   }
