@@ -305,7 +305,8 @@ inline std::optional<std::pair<int, int>> trouver(const toolkit::Pixels& image,
   }
   for (int y = 0; y + image.height <= ecran.height; ++y) {
     for (int x = 0; x + image.width <= ecran.width; ++x) {
-      // As many of them may differ as the tolerance allows beyond its one in a thousand.
+      // A few of them may differ, as the whole picture may by its tolerance: one in fifty, and
+      // as many more as the tolerance allows beyond its one in a thousand.
       const auto semblables = std::count_if(temoins.begin(), temoins.end(), [&](int t) {
         const auto p = static_cast<std::size_t>(t) * 4;
         const auto e = static_cast<std::size_t>(
@@ -315,7 +316,8 @@ inline std::optional<std::pair<int, int>> trouver(const toolkit::Pixels& image,
         }
         return true;
       });
-      const auto permis = static_cast<std::ptrdiff_t>(temoins.size()) * (milliemes - 1) / 100;
+      const auto permis = static_cast<std::ptrdiff_t>(temoins.size()) / 50 +
+                          static_cast<std::ptrdiff_t>(temoins.size()) * (milliemes - 1) / 100;
       if (static_cast<std::ptrdiff_t>(temoins.size()) - semblables > permis) continue;
       toolkit::Pixels vu{image.width, image.height, {}};
       for (int j = 0; j < image.height; ++j) {
