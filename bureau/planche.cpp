@@ -1,5 +1,6 @@
 #include "bureau/planche.hpp"
 
+#include <adwaita.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <sys/timerfd.h>
@@ -13,6 +14,7 @@
 #include "bureau/enregistrement.hpp"
 #include "bureau/glisser.hpp"
 #include "bureau/libelles.hpp"
+#include "bureau/liste_bornee.hpp"
 #include "bureau/menu_tuile.hpp"
 #include "bureau/ouverture.hpp"
 #include "bureau/quadrillage.hpp"
@@ -336,7 +338,8 @@ void Planche::deposer(std::uint64_t numero, double x, double y) {
 
 void Planche::supprimer(Tuile& tuile) {
   const auto i = position(tuile);
-  retires_.push_back({tuile.numero, tuile.instance, i});
+  const auto oublie =
+      ajouterBorne(retires_, Retire{tuile.numero, tuile.instance, i}, instancesAuPlus);
   const auto phrase = annonceSuppression(*tuile.offre);
   tuile.editeur.reset();
   detacher(tuile);
@@ -344,12 +347,15 @@ void Planche::supprimer(Tuile& tuile) {
   tuiles_.erase(tuiles_.begin() + static_cast<std::ptrdiff_t>(i));
   changement();
   planifier();
+  // Out of the list already, its toast's end finds nothing to forget.
+  if (oublie && oublie->annulation) adw_toast_dismiss(oublie->annulation);
   if (avis_) {
-    avis_->proposerAnnulation(
-        phrase, "win.retablir", g_variant_new_uint64(retires_.back().numero),
-        [this, numero = retires_.back().numero, jeton = std::weak_ptr<int>(jeton_)] {
-          if (!jeton.expired()) oublier(numero);
-        });
+    const auto numero = retires_.back().numero;
+    retires_.back().annulation =
+        avis_->proposerAnnulation(phrase, "win.retablir", g_variant_new_uint64(numero),
+                                  [this, numero, jeton = std::weak_ptr<int>(jeton_)] {
+                                    if (!jeton.expired()) oublier(numero);
+                                  });
   }
 }
 
