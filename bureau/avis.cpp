@@ -32,8 +32,8 @@ void Avis::dire(const std::string& phrase, bool durable) {
   adw_toast_overlay_add_toast(ADW_TOAST_OVERLAY(superposition_), t);
 }
 
-void Avis::proposerAnnulation(const std::string& phrase, const char* action, GVariant* cible,
-                              std::function<void()> partie) {
+AdwToast* Avis::proposerAnnulation(const std::string& phrase, const char* action, GVariant* cible,
+                                   std::function<void()> partie) {
   AdwToast* t = toast(phrase);
   adw_toast_set_button_label(t, "Annuler");
   adw_toast_set_action_name(t, action);
@@ -45,6 +45,7 @@ void Avis::proposerAnnulation(const std::string& phrase, const char* action, GVa
       [](gpointer f, GClosure*) { delete static_cast<std::function<void()>*>(f); },
       GConnectFlags{});
   adw_toast_overlay_add_toast(ADW_TOAST_OVERLAY(superposition_), t);
+  return t;
 }
 
 }  // namespace bureau

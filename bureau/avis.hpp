@@ -10,6 +10,7 @@
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GVariant GVariant;
+typedef struct _AdwToast AdwToast;
 
 namespace bureau {
 
@@ -20,9 +21,10 @@ class Avis {
 
   void dire(const std::string& phrase, bool durable = false);
   // "Annuler" activates `action` (a window's) with `cible`; `partie` is called once the toast is
-  // gone, whichever way, after the action if it was chosen.
-  void proposerAnnulation(const std::string& phrase, const char* action, GVariant* cible,
-                          std::function<void()> partie);
+  // gone, whichever way, after the action if it was chosen. The toast is the overlay's; it is
+  // there to dismiss until `partie` is called.
+  AdwToast* proposerAnnulation(const std::string& phrase, const char* action, GVariant* cible,
+                               std::function<void()> partie);
 
  private:
   GtkWidget* superposition_;

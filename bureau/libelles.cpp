@@ -30,8 +30,10 @@ std::string aideApercu(const Offre& offre, host::WidgetFamily famille, Pour pour
   return "Ajouter « " + nom(offre.nom, pour) + " » (" + plateforme::tailleLisible(famille) + ")";
 }
 
-std::string etiquetteTuile(const Offre& offre, std::string_view dit) {
-  return dit.empty() ? isole(offre.nom) : isole(offre.nom) + " : " + std::string(dit);
+std::string ditTuile(const std::vector<std::string>& dit) {
+  std::string texte;
+  for (const auto& phrase : dit) texte += (texte.empty() ? "" : ", ") + phrase;
+  return texte;
 }
 
 std::string titreEditeur(const Offre& offre) {

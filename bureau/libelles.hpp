@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bureau/configuration.hpp"
 #include "bureau/tableau.hpp"
@@ -27,8 +28,9 @@ using plateforme::tailleLisible;
 // A gallery preview's tooltip and accessible label: "Ajouter « NOM » (Moyen)".
 std::string aideApercu(const Offre& offre, host::WidgetFamily famille, Pour pour = Pour::ecran);
 
-// A widget's accessible label on the board: its name, then what its view says, if anything.
-std::string etiquetteTuile(const Offre& offre, std::string_view dit);
+// What a widget on the board, or a link inside it, is described or named by for screen readers:
+// the phrases its view says, as given, joined by ", "; nothing for a mute one.
+std::string ditTuile(const std::vector<std::string>& dit);
 
 // The editor's title (the intent's, else the widget's name) and its parameter's.
 std::string titreEditeur(const Offre& offre);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bureau/libelles.hpp"
 #include "bureau/planche.hpp"
 #include "bureau/tuile.hpp"
 #include "toolkit/widget_metrics.hpp"
@@ -15,12 +16,6 @@
 namespace bureau {
 
 namespace {
-
-std::string joindre(const std::vector<std::string>& phrases) {
-  std::string texte;
-  for (const auto& phrase : phrases) texte += (texte.empty() ? "" : ", ") + phrase;
-  return texte;
-}
 
 std::optional<std::size_t> lienFocalise(const Tuile& t) {
   for (std::size_t i = 0; i < t.boutons.size(); ++i) {
@@ -105,7 +100,7 @@ void montrerLiens(Tuile& t) {
   const auto& liens = t.zone.liens();
   gtk_accessible_update_property(GTK_ACCESSIBLE(t.vue), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                  t.offre->nom.c_str(), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                                 joindre(t.zone.dit()).c_str(), -1);
+                                 ditTuile(t.zone.dit()).c_str(), -1);
   // The links in place are kept, so that the one with the keyboard keeps it; the others follow
   // the entry.
   while (t.boutons.size() > liens.size()) {
@@ -135,7 +130,7 @@ void montrerLiens(Tuile& t) {
     gtk_fixed_move(GTK_FIXED(t.liens), t.boutons[i], std::floor(x), std::floor(y));
     gtk_widget_set_size_request(t.boutons[i], static_cast<int>(std::ceil(l)),
                                 static_cast<int>(std::ceil(h)));
-    const auto nom = liens[i].says.empty() ? std::string("Lien") : joindre(liens[i].says);
+    const auto nom = liens[i].says.empty() ? std::string("Lien") : ditTuile(liens[i].says);
     gtk_accessible_update_property(GTK_ACCESSIBLE(t.boutons[i]), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                    nom.c_str(), -1);
   }

@@ -1,5 +1,6 @@
 #include "bureau/planche.hpp"
 
+#include <adwaita.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <sys/timerfd.h>
@@ -13,6 +14,7 @@
 #include "bureau/enregistrement.hpp"
 #include "bureau/glisser.hpp"
 #include "bureau/libelles.hpp"
+#include "bureau/liste_bornee.hpp"
 #include "bureau/menu_tuile.hpp"
 #include "bureau/ouverture.hpp"
 #include "bureau/quadrillage.hpp"
@@ -79,8 +81,9 @@ toolkit::Size tailleInitiale(const std::vector<host::WidgetFamily>& familles) {
                        grille.colonnesPour(3 * mesures.medium.width + 2 * grille.ecartColonnes));
 }
 
-// The window's default size, set for its content, grown by what the window adds to it.
-void compterDecorations(GtkWindow* fenetre) {
+// The window's default size, set for its content, grown by what the window adds to it; once,
+// so that a window realized again keeps its size. `connexion`: this handler's id.
+void compterDecorations(GtkWindow* fenetre, gpointer connexion) {
   int large = 0, haut = 0, fenetreHaute = 0, contenuHaut = 0;
   gtk_window_get_default_size(fenetre, &large, &haut);
   gtk_widget_measure(GTK_WIDGET(fenetre), GTK_ORIENTATION_VERTICAL, large, &fenetreHaute, nullptr,
@@ -88,6 +91,7 @@ void compterDecorations(GtkWindow* fenetre) {
   gtk_widget_measure(gtk_window_get_child(fenetre), GTK_ORIENTATION_VERTICAL, large, &contenuHaut,
                      nullptr, nullptr, nullptr);
   gtk_window_set_default_size(fenetre, large, haut + fenetreHaute - contenuHaut);
+  g_signal_handler_disconnect(fenetre, *static_cast<gulong*>(connexion));
 }
 
 // Something to do once the current GTK callback is over: a menu's action may remove the widget
@@ -219,7 +223,10 @@ void Planche::placer(std::vector<Instance> instances) {
                               static_cast<int>(taille.height) + 2 * margePlanche + barreHaute);
   // The window's size counts what it draws around its content, a title bar where GTK draws its
   // own (under Wayland), which is there once the window is realized, before it first shows.
-  g_signal_connect_after(fenetre_, "realize", G_CALLBACK(compterDecorations), nullptr);
+  auto* connexion = new gulong(0);
+  *connexion = g_signal_connect_data(
+      fenetre_, "realize", G_CALLBACK(compterDecorations), connexion,
+      [](gpointer c, GClosure*) { delete static_cast<gulong*>(c); }, G_CONNECT_AFTER);
   gtk_widget_set_visible(vide_, tuiles_.empty());
 }
 
@@ -337,7 +344,8 @@ void Planche::deposer(std::uint64_t numero, double x, double y) {
 
 void Planche::supprimer(Tuile& tuile) {
   const auto i = position(tuile);
-  retires_.push_back({tuile.numero, tuile.instance, i});
+  const auto oublie =
+      ajouterBorne(retires_, Retire{tuile.numero, tuile.instance, i}, instancesAuPlus);
   const auto phrase = annonceSuppression(*tuile.offre);
   tuile.editeur.reset();
   detacher(tuile);
@@ -347,12 +355,15 @@ void Planche::supprimer(Tuile& tuile) {
   if (!tuiles_.empty()) gtk_widget_grab_focus(tuiles_[std::min(i, tuiles_.size() - 1)]->vue);
   changement();
   planifier();
+  // Out of the list already, its toast's end finds nothing to forget.
+  if (oublie && oublie->annulation) adw_toast_dismiss(oublie->annulation);
   if (avis_) {
-    avis_->proposerAnnulation(
-        phrase, "win.retablir", g_variant_new_uint64(retires_.back().numero),
-        [this, numero = retires_.back().numero, jeton = std::weak_ptr<int>(jeton_)] {
-          if (!jeton.expired()) oublier(numero);
-        });
+    const auto numero = retires_.back().numero;
+    retires_.back().annulation =
+        avis_->proposerAnnulation(phrase, "win.retablir", g_variant_new_uint64(numero),
+                                  [this, numero, jeton = std::weak_ptr<int>(jeton_)] {
+                                    if (!jeton.expired()) oublier(numero);
+                                  });
   }
 }
 
@@ -463,7 +474,9 @@ void Planche::agrandir() {
   const int largeur = gtk_widget_get_width(fenetre_);
   int voulue = 0;
   gtk_widget_measure(rangs_, GTK_ORIENTATION_VERTICAL, largeur, nullptr, &voulue, nullptr, nullptr);
-  const int manque = voulue + gtk_widget_get_height(barre_) - gtk_widget_get_height(fenetre_);
+  // Against the window's content: under Wayland the window also holds the title bar GTK draws.
+  const int contenu = gtk_widget_get_height(gtk_window_get_child(GTK_WINDOW(fenetre_)));
+  const int manque = voulue + gtk_widget_get_height(barre_) - contenu;
   if (manque <= 0 || largeur <= 0) return;
   int hauteur = gtk_widget_get_height(fenetre_) + manque;
   if (auto* surface = gtk_native_get_surface(GTK_NATIVE(fenetre_))) {

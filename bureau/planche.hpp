@@ -133,7 +133,9 @@ class Planche {
     std::uint64_t numero;
     Instance instance;
     std::size_t position;
+    AdwToast* annulation = nullptr;  // its "Annuler", until dismissed
   };
+  // At most as many as the board holds: the oldest past that is forgotten, its toast dismissed.
   std::vector<Retire> retires_;
   std::uint64_t numeros_ = 0;
   std::size_t enAjout_ = 0;  // configurable widgets waiting for their default choice

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "host/tree_search.hpp"
 #include "plateforme/impossible.hpp"
 #include "toolkit/widget_metrics.hpp"
 
@@ -12,12 +11,16 @@ namespace bureau {
 
 namespace {
 
+// What a link's button costs the window, its accessible object and style node included: an
+// estimate, GTK telling none, on the side of too much.
+constexpr std::size_t octetsParBouton = 4096;
+
 // What the links and the phrases kept for the keyboard and screen readers hold, texts of the
-// extension's among them: paid for as the layout is.
+// extension's among them, and the button each link becomes: paid for as the layout is.
 std::size_t octetsDits(const std::vector<toolkit::LinkArea>& liens,
                        const std::vector<std::string>& dit) {
   std::size_t octets = bloc(liens.capacity() * sizeof(toolkit::LinkArea)) +
-                       bloc(dit.capacity() * sizeof(std::string));
+                       bloc(dit.capacity() * sizeof(std::string)) + liens.size() * octetsParBouton;
   for (const auto& lien : liens) {
     octets += octetsPossedes(lien.url.text()) + bloc(lien.says.capacity() * sizeof(std::string));
     for (const auto& phrase : lien.says) octets += octetsPossedes(phrase);
@@ -52,7 +55,7 @@ ZoneVue::~ZoneVue() {
   g_object_unref(zone_);
 }
 
-std::string ZoneVue::montrer(const Vue& vue, host::ColorScheme apparence) {
+void ZoneVue::montrer(const Vue& vue, host::ColorScheme apparence) {
   if (!vue.arbre) throw plateforme::Impossible{vue.refus};
   std::optional<toolkit::WidgetLayout> disposition;
   toolkit::Commands commandes;
@@ -65,9 +68,10 @@ std::string ZoneVue::montrer(const Vue& vue, host::ColorScheme apparence) {
   }
   std::vector<toolkit::LinkArea> liens;
   std::optional<host::URL> urlWidget;
-  auto dit = toolkit::says(*disposition);
+  std::vector<std::string> dit;
   if (touches_ == Touches::repondues) {
     liens = toolkit::links(*disposition, famille_);
+    dit = toolkit::says(*disposition);
     urlWidget = toolkit::widgetURL(*disposition);
   } else {
     // An area nobody taps needs only its commands once they are built.
@@ -76,7 +80,6 @@ std::string ZoneVue::montrer(const Vue& vue, host::ColorScheme apparence) {
   auto reserve = budget_.prendre((disposition ? octetsPossedes(*disposition) : 0) +
                                  octetsPossedes(commandes) + octetsDits(liens, dit));
   if (!reserve) throw plateforme::Impossible{budget_.refus()};
-  const auto ligne = host::saidOnOneLine(*vue.arbre);
   disposition_ = std::move(disposition);
   liens_ = std::move(liens);
   urlWidget_ = std::move(urlWidget);
@@ -85,7 +88,6 @@ std::string ZoneVue::montrer(const Vue& vue, host::ColorScheme apparence) {
   commandes_ = std::move(commandes);
   reserve_ = std::move(*reserve);
   gtk_widget_queue_draw(zone_);
-  return ligne;
 }
 
 void ZoneVue::effacer() {

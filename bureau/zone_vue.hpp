@@ -36,16 +36,16 @@ class ZoneVue {
   // The drawing area, as big as its family: the window's to place, the zone's to draw.
   GtkWidget* widget() const { return zone_; }
 
-  // Shows `vue` in `apparence` from the next frame on and returns what it says, in one line.
-  // Throws `plateforme::Impossible` with the French sentence when it cannot be drawn, or its
-  // drawing paid for: the area keeps what it showed.
-  std::string montrer(const Vue& vue, host::ColorScheme apparence);
+  // Shows `vue` in `apparence` from the next frame on. Throws `plateforme::Impossible` with the
+  // French sentence when it cannot be drawn, or its drawing paid for: the area keeps what it
+  // showed.
+  void montrer(const Vue& vue, host::ColorScheme apparence);
   // Shows nothing, and gives back what the drawing cost.
   void effacer();
   // The link under a point of the area, in points; none where nothing is shown.
   std::optional<host::URL> lienA(double x, double y) const;
-  // The links shown, in reading order, and what a tap outside them opens (for an area whose
-  // taps are answered); what the view says, in reading order.
+  // For an area whose taps are answered: the links shown, in reading order, what a tap outside
+  // them opens, and what the view says, in reading order (bounded as `toolkit::says`).
   const std::vector<toolkit::LinkArea>& liens() const { return liens_; }
   const std::optional<host::URL>& urlWidget() const { return urlWidget_; }
   const std::vector<std::string>& dit() const { return dit_; }

@@ -117,20 +117,25 @@ std::vector<std::string> whatItSays(const Element& root) {
   return phrases;
 }
 
+std::size_t wholeCharacters(std::string_view text, std::size_t& left) {
+  // Whole characters only: a byte that does not continue one starts one.
+  std::size_t end = 0;
+  while (end < text.size() && left > 0) {
+    --left;
+    do {
+      ++end;
+    } while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+  }
+  return end;
+}
+
 std::string saidOnOneLine(const Element& root, std::size_t most) {
   std::string line;
   std::size_t left = most;
   for (const auto& phrase : whatItSays(root)) {
     if (!line.empty()) line += " · ";
     line += "\u2068";
-    // Whole characters only: a byte that does not continue one starts one.
-    std::size_t end = 0;
-    while (end < phrase.size() && left > 0) {
-      --left;
-      do {
-        ++end;
-      } while (end < phrase.size() && (static_cast<unsigned char>(phrase[end]) & 0xC0) == 0x80);
-    }
+    const auto end = wholeCharacters(phrase, left);
     line.append(phrase, 0, end);
     const bool cut = end < phrase.size();
     line += cut ? "…\u2069" : "\u2069";

@@ -72,6 +72,14 @@ std::vector<Found> findLabel(const Element& root, std::string_view label);
 // Every text shown, in drawing order, empty ones included.
 std::vector<std::string> texts(const Element& root);
 
+// How many characters a view's description holds at most: enough for any real view, and a
+// hostile one's texts stay out of what screen readers and pictures carry.
+inline constexpr std::size_t mostSaid = 1000;
+
+// The bytes `text`'s first whole UTF-8 characters take, at most `left` of them; `left` is lowered
+// by the characters counted.
+std::size_t wholeCharacters(std::string_view text, std::size_t& left);
+
 // What a view says, in reading order: an element's accessibility label in place of everything
 // inside it, else its texts; empty texts left out.
 std::vector<std::string> whatItSays(const Element& root);
@@ -79,6 +87,6 @@ std::vector<std::string> whatItSays(const Element& root);
 // The same on one line, for a picture's description: the phrases joined by " · ", each isolated
 // (U+2068 … U+2069) so that a right-to-left override in one stays inside it, the whole cut at
 // `most` characters with "…".
-std::string saidOnOneLine(const Element& root, std::size_t most = 1000);
+std::string saidOnOneLine(const Element& root, std::size_t most = mostSaid);
 
 }  // namespace host

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "host/tree_search.hpp"
+
 namespace toolkit {
 namespace {
 
@@ -36,16 +38,31 @@ std::vector<const LaidOut*> inReadingOrder(const LaidOut& laidOut) {
   return order;
 }
 
-void collectSays(const LaidOut& laidOut, std::vector<std::string>& phrases) {
+// Collecting stops once `left` characters are held, a phrase cut there ends with "…": a hostile
+// view's texts, or the same text again in each of nested links, stay bounded.
+void collectSays(const LaidOut& laidOut, std::vector<std::string>& phrases, std::size_t& left) {
+  if (left == 0) return;
+  const auto keep = [&](const std::string& phrase) {
+    if (phrase.empty()) return;
+    const auto end = host::wholeCharacters(phrase, left);
+    phrases.push_back(phrase.substr(0, end));
+    if (end < phrase.size()) {
+      phrases.back() += "…";
+      left = 0;
+    }
+  };
   if (const auto* label = std::get_if<node::AccessibilityLabel>(&laidOut.node)) {
-    if (!label->label.empty()) phrases.push_back(label->label);
+    keep(label->label);
     return;
   }
   if (const auto* text = std::get_if<node::Text>(&laidOut.node)) {
-    if (!text->string.empty()) phrases.push_back(text->string);
+    keep(text->string);
     return;
   }
-  for (const auto* child : inReadingOrder(laidOut)) collectSays(*child, phrases);
+  for (const auto* child : inReadingOrder(laidOut)) {
+    collectSays(*child, phrases, left);
+    if (left == 0) return;
+  }
 }
 
 // Down through the modifiers and frames, which hold one child each.
@@ -72,16 +89,24 @@ std::optional<double> backgroundCorners(const LaidOut& content) {
                                                             : half;
 }
 
-void collectLinks(const LaidOut& laidOut, std::vector<LinkArea>& found) {
+// A keyboard's object each: a link no part of which is inside the widget cannot be seen nor
+// tapped, and past the first ones (far more than a large widget shows) the rest are left out.
+void collectLinks(const LaidOut& laidOut, const Size& widget, std::vector<LinkArea>& found) {
+  if (found.size() == mostLinks) return;
   if (const auto* link = std::get_if<node::Link>(&laidOut.node)) {
-    LinkArea area{laidOut.frame, 0, link->destination, {}};
-    collectSays(laidOut, area.says);
-    if (!laidOut.children.empty()) {
-      area.cornerRadius = backgroundCorners(laidOut.children.front()).value_or(0);
+    const auto& frame = laidOut.frame;
+    if (frame.x < widget.width && frame.x + frame.width > 0 && frame.y < widget.height &&
+        frame.y + frame.height > 0) {
+      LinkArea area{frame, 0, link->destination, {}};
+      std::size_t left = host::mostSaid;
+      collectSays(laidOut, area.says, left);
+      if (!laidOut.children.empty()) {
+        area.cornerRadius = backgroundCorners(laidOut.children.front()).value_or(0);
+      }
+      found.push_back(std::move(area));
     }
-    found.push_back(std::move(area));
   }
-  for (const auto* child : inReadingOrder(laidOut)) collectLinks(*child, found);
+  for (const auto* child : inReadingOrder(laidOut)) collectLinks(*child, widget, found);
 }
 
 const node::WidgetURL* outermostWidgetURL(const LaidOut& laidOut) {
@@ -96,7 +121,7 @@ const node::WidgetURL* outermostWidgetURL(const LaidOut& laidOut) {
 
 std::vector<LinkArea> links(const WidgetLayout& widget, host::WidgetFamily family) {
   std::vector<LinkArea> found;
-  if (family != host::WidgetFamily::systemSmall) collectLinks(widget.root, found);
+  if (family != host::WidgetFamily::systemSmall) collectLinks(widget.root, widget.size, found);
   return found;
 }
 
@@ -107,7 +132,8 @@ std::optional<host::URL> widgetURL(const WidgetLayout& widget) {
 
 std::vector<std::string> says(const WidgetLayout& widget) {
   std::vector<std::string> phrases;
-  collectSays(widget.root, phrases);
+  std::size_t left = host::mostSaid;
+  collectSays(widget.root, phrases, left);
   return phrases;
 }
 

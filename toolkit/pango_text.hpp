@@ -18,9 +18,9 @@ std::string wellFormed(std::string_view text);
 int units(double points);
 
 // The letter spacing a text is set with, in points after every character: its kerning plus the
-// tracking of the toolkit's system font at its size. Inter is wider than the platform's system
-// font the views were sized for; at small sizes, where a badge or a caption has no room to
-// spare, it is set tighter: -0.03 em up to 12 points, easing to none at 20 (docs/dessin.md).
+// tracking of the toolkit's system font at its size. At its own spacing Inter set the offline
+// badge in 85.7 points where 82.45 fit; at small sizes, where a badge or a caption has no room
+// to spare, it is set tighter: -0.03 em up to 12 points, easing to none at 20 (docs/dessin.md).
 double letterSpacing(const host::Font& font, double kerning);
 
 }  // namespace toolkit

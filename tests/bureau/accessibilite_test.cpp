@@ -161,14 +161,6 @@ class Accessibilite : public Bureau {
     return tous;
   }
 
-  Json hote(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(),
-                     {(binaires / "hote-widgets").string(), "--dossier", partage_.string()});
-    const auto fait = plateforme::executer(arguments, "");
-    EXPECT_TRUE(fait && fait->code == 0) << (fait ? fait->erreurs : "");
-    return fait ? Json::parse(fait->sortie) : Json();
-  }
-
   // Every button, list, row and window: a role and a name a person reads, without the
   // mnemonic's underscore or the drawing's isolate marks.
   static void nommes(const std::vector<Objet>& tous, const char* ou) {

@@ -24,15 +24,6 @@ using namespace std::chrono_literals;
 
 class Arrangement : public Bureau {
  protected:
-  // What the extension answers `hote-widgets` for the same folder.
-  Json hote(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(),
-                     {(binaires / "hote-widgets").string(), "--dossier", partage_.string()});
-    const auto fait = plateforme::executer(arguments, "");
-    EXPECT_TRUE(fait && fait->code == 0) << (fait ? fait->erreurs : "");
-    return fait ? Json::parse(fait->sortie) : Json();
-  }
-
   // Where the board's widget at `rang` is, on a board of medium ones in a window of its first
   // size, as the grid packs them (in the window's points, from its top-left).
   static toolkit::Rect place(std::size_t rang, std::size_t moyens = 3) {

@@ -208,6 +208,15 @@ class Bureau : public testing::Test {
     std::ofstream(fichierTableau()) << texte;
   }
 
+  // What the extension answers `hote-widgets` for the same folder; null when it fails.
+  Json hote(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(),
+                     {(binaires / "hote-widgets").string(), "--dossier", partage_.string()});
+    const auto fait = plateforme::executer(arguments, "");
+    EXPECT_TRUE(fait && fait->code == 0) << (fait ? fait->erreurs : "");
+    return fait && fait->code == 0 ? Json::parse(fait->sortie) : Json();
+  }
+
   // What `hote-widgets rendre` draws of the widget's first timeline entry, now.
   toolkit::Pixels rendu(const std::string& kind, const std::string& famille,
                         const std::string& apparence = "clair",

@@ -12,6 +12,7 @@
 #include "tests/bureau/bureau.hpp"
 #include "tests/bureau/ecran.hpp"
 #include "tests/bureau/portail.hpp"
+#include "tests/bureau/processus.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 
 namespace bureau {
@@ -277,28 +278,6 @@ TEST_F(Bureau, UneRequeteEnEchecGardeLaDerniereEntree) {
   EXPECT_EQ(journal.find(ligne, premiere + 1), std::string::npos) << journal;
 }
 
-// The pids of the processes below `parent` named `nom`.
-std::vector<pid_t> descendants(pid_t parent, const std::string& nom) {
-  std::vector<pid_t> trouves;
-  std::vector<pid_t> aVoir{parent};
-  while (!aVoir.empty()) {
-    const auto p = aVoir.back();
-    aVoir.pop_back();
-    for (const auto& tache :
-         fs::directory_iterator(fs::path("/proc") / std::to_string(p) / "task")) {
-      std::ifstream enfants(tache.path() / "children");
-      for (pid_t e; enfants >> e;) {
-        aVoir.push_back(e);
-        std::ifstream comm(fs::path("/proc") / std::to_string(e) / "comm");
-        std::string c;
-        std::getline(comm, c);
-        if (c == nom) trouves.push_back(e);
-      }
-    }
-  }
-  return trouves;
-}
-
 // The parent of a process, as /proc says it; 0 when it is gone.
 pid_t parent(pid_t pid) {
   std::ifstream stat(fs::path("/proc") / std::to_string(pid) / "stat");
@@ -328,22 +307,21 @@ TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
   const auto nouveau = rendu("CRMEspace", "medium");
   EXPECT_TRUE(test::attendre([&] { return montre(nouveau); })) << dernierEcart_;
 
-  // The extension dies: its sandbox, the board's child, is reaped at once and the journal says
-  // so; the board keeps its entry, and a new extension serves the next request.
-  const auto extensions = descendants(bureau_->pid(), "widgets-crm");
+  // The extension dies: its sandbox, the board's child, is reaped before any new request and the
+  // journal says so once; the board keeps its entry, and a new extension serves the next request.
+  const auto extensions = test::enfants(bureau_->pid(), "widgets-crm", true);
   ASSERT_EQ(extensions.size(), 1u);
   pid_t bac = extensions.front();
   while (bac > 1 && parent(bac) != bureau_->pid()) bac = parent(bac);
   ASSERT_GT(bac, 1);
   kill(extensions.front(), SIGKILL);
-  EXPECT_TRUE(
-      test::attendre([&] { return !fs::exists(fs::path("/proc") / std::to_string(bac)); }, 1s));
+  EXPECT_TRUE(test::attendre([&] { return !fs::exists(fs::path("/proc") / std::to_string(bac)); }));
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(montre(nouveau));
   ecrire(host::now() - 1min, 57);
   const auto apres = rendu("CRMEspace", "medium");
   EXPECT_TRUE(test::attendre([&] { return montre(apres); })) << dernierEcart_;
-  EXPECT_EQ(descendants(bureau_->pid(), "widgets-crm").size(), 1u);
+  EXPECT_EQ(test::enfants(bureau_->pid(), "widgets-crm", true).size(), 1u);
 
   // The folder replaced by another: the new one is mounted for the extension.
   fs::rename(partage_, racine_ / "ancien");

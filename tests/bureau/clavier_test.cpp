@@ -17,14 +17,6 @@ using test::Bureau;
 
 class Clavier : public Bureau {
  protected:
-  Json hote(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(),
-                     {(binaires / "hote-widgets").string(), "--dossier", partage_.string()});
-    const auto fait = plateforme::executer(arguments, "");
-    EXPECT_TRUE(fait && fait->code == 0) << (fait ? fait->erreurs : "");
-    return fait && fait->code == 0 ? Json::parse(fait->sortie) : Json();
-  }
-
   // The board's keys, pressed on its window.
   void touches(std::vector<std::string> suite) {
     suite.insert(suite.begin(), "key");

@@ -15,6 +15,7 @@
 #include <array>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "plateforme/bac_a_sable.hpp"
@@ -203,6 +205,35 @@ class Ecran {
     return pixels;
   }
 
+  // The display's variables as the process had them, put back once the display is gone (its
+  // runtime folder with it).
+  class Variables {
+   public:
+    Variables() {
+      for (auto& [nom, valeur] : avant_) {
+        if (const char* lue = std::getenv(nom)) valeur = lue;
+      }
+    }
+    ~Variables() {
+      for (const auto& [nom, valeur] : avant_) {
+        if (valeur) {
+          setenv(nom, valeur->c_str(), 1);
+        } else {
+          unsetenv(nom);
+        }
+      }
+    }
+    Variables(const Variables&) = delete;
+    Variables& operator=(const Variables&) = delete;
+
+   private:
+    std::array<std::pair<const char*, std::optional<std::string>>, 3> avant_{
+        {{"DISPLAY", std::nullopt},
+         {"WAYLAND_DISPLAY", std::nullopt},
+         {"XDG_RUNTIME_DIR", std::nullopt}}};
+  };
+
+  Variables variables_;
   Affichage affichage_;
   plateforme::Processus serveur_;
   std::string nom_;

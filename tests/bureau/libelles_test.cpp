@@ -25,9 +25,9 @@ TEST(Libelles, UnNomQuiRetourneLeTexteResteIsole) {
   } cas[] = {
       {"l’aide d’un aperçu", aideApercu(offre, host::WidgetFamily::systemMedium),
        "Ajouter « " + isoleRetourne + " » (Moyen)"},
-      {"l’étiquette d’un widget", etiquetteTuile(offre, "\u20686\u2069"),
-       isoleRetourne + " : \u20686\u2069"},
-      {"l’étiquette d’un widget muet", etiquetteTuile(offre, ""), isoleRetourne},
+      // What a widget says is the view's, as given: its marks are its own.
+      {"ce que dit un widget", ditTuile({"\u20686\u2069", retourne}), "\u20686\u2069, " + retourne},
+      {"ce que dit un widget muet", ditTuile({}), ""},
       {"le titre de l’éditeur", titreEditeur(offre), isoleRetourne},
       {"le titre de l’éditeur sans intention", titreEditeur(sansIntention), isoleRetourne},
       {"le paramètre de l’éditeur", parametreEditeur(offre), isoleRetourne},

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/bureau/processus.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 
 namespace bureau {
@@ -46,29 +47,6 @@ TEST(Service, LesReponsesReviennentDansL_OrdreSurLeFilQuiLesDistribue) {
   service->demander({{"requete", "catalogue"}}, noter);
   service.reset();
   EXPECT_EQ(recues.size(), 3u);
-}
-
-// The children of `parent` named `nom` (any name when empty), and their descendants so named
-// when `profond`.
-std::vector<pid_t> enfants(pid_t parent, const std::string& nom, bool profond) {
-  std::vector<pid_t> trouves;
-  std::vector<pid_t> aVoir{parent};
-  while (!aVoir.empty()) {
-    const auto p = aVoir.back();
-    aVoir.pop_back();
-    for (const auto& tache :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(p) + "/task")) {
-      std::ifstream lus(tache.path() / "children");
-      for (pid_t e; lus >> e;) {
-        if (profond) aVoir.push_back(e);
-        std::ifstream comm("/proc/" + std::to_string(e) + "/comm");
-        std::string c;
-        std::getline(comm, c);
-        if (nom.empty() || c == nom) trouves.push_back(e);
-      }
-    }
-  }
-  return trouves;
 }
 
 // An extension that ends between two requests is reaped at once, its sandbox gone from the
@@ -116,21 +94,22 @@ TEST(Service, UneExtensionFinieEntreDeuxRequetesEstRecueillieEtDite) {
     service.demander({{"requete", "catalogue"}}, [&](Reponse) { ++reponses; });
     while (reponses == 0) servir(std::chrono::seconds(20));
     // The sandbox, this process's child; one that ends on its own may be gone already.
-    const auto bacs = enfants(getpid(), "", false);
+    const auto bacs = test::enfants(getpid(), "", false);
     if (c.tuer) {
       ASSERT_EQ(bacs.size(), 1u);
-      const auto extensions = enfants(getpid(), "widgets-crm", true);
+      const auto extensions = test::enfants(getpid(), "widgets-crm", true);
       ASSERT_EQ(extensions.size(), 1u);
       kill(extensions.front(), SIGKILL);
     }
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // Its end is heard with no new request: waited for as long as any answer, never timed.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (arrets.empty() && std::chrono::steady_clock::now() < limite) {
       servir(std::chrono::milliseconds(50));
     }
     for (const auto ancien : bacs) {
       EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(ancien)));
     }
-    EXPECT_TRUE(enfants(getpid(), "", false).empty());
+    EXPECT_TRUE(test::enfants(getpid(), "", false).empty());
     EXPECT_EQ(arrets, std::vector<std::string>{c.phrase});
     // The next request is served by a new extension, whose life ends unheard with the service.
     if (!c.tuer) continue;

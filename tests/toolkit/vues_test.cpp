@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "host/element_reader.hpp"
+#include "host/tree_search.hpp"
 #include "host/widget_bundle.hpp"
 #include "model/date.hpp"
 #include "model/lecture.hpp"
@@ -297,6 +298,68 @@ TEST(VuesDisposees, LesLiensDansL_OrdreDeLecture) {
   const auto petit = layoutWidget(vue, WidgetFamily::systemSmall, mesureur);
   EXPECT_TRUE(links(petit, WidgetFamily::systemSmall).empty());
   EXPECT_EQ(widgetURL(petit), url("a://widget"));
+}
+
+// A hostile view's links stay few and its texts short: a link wholly outside the widget is left
+// out, past `mostLinks` the rest are, and what each says is cut at `mostSaid` whole characters,
+// however deep the links nest.
+TEST(VuesDisposees, LesLiensRestentBornes) {
+  const auto url = [](const std::string& texte) { return *URL::fromString(texte); };
+  const auto pile = [&](std::size_t nombre, double hauteur) {
+    std::vector<Element> liens;
+    for (std::size_t i = 0; i < nombre; ++i) {
+      liens.push_back(Link(url("a://" + std::to_string(i)),
+                           Element(Color::white).frame(40, hauteur).accessibilityLabel("x")));
+    }
+    return VStack(HorizontalAlignment::leading, 0, std::move(liens))
+        .frame(FlexibleFrame{
+            .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+  };
+  std::string long1500;
+  for (int i = 0; i < 1500; ++i) long1500 += "é";
+  // A label, not a text: a text that long would cost more to measure than a view may.
+  Element imbriques = Element(Color::white).frame(10, 10).accessibilityLabel(long1500);
+  for (int i = 0; i < 64; ++i) imbriques = Link(url("a://n" + std::to_string(i)), imbriques);
+  const std::string coupe = long1500.substr(0, 2 * mostSaid) + "…";
+  const MesureurFixe mesureur;
+  const auto famille = WidgetFamily::systemMedium;
+  const auto hauteur = layoutWidget(pile(1, 20), famille, mesureur).size.height;
+
+  // Twenty links 20 points tall, 400 points centred on the 170 of the widget: from -115 down,
+  // the first five above it and the last five below it are left out, those across its edges
+  // kept.
+  ASSERT_EQ(hauteur, 170);
+  const auto vus = links(layoutWidget(pile(20, 20), famille, mesureur), famille);
+  ASSERT_EQ(vus.size(), 10u);
+  for (std::size_t i = 0; i < vus.size(); ++i) {
+    EXPECT_EQ(vus[i].url, url("a://" + std::to_string(i + 5)));
+    EXPECT_EQ(vus[i].frame, (Rect{16, -15 + 20.0 * static_cast<double>(i), 40, 20}));
+  }
+
+  // Forty links one point tall, all inside: the first `mostLinks` in reading order.
+  const auto nombreux = links(layoutWidget(pile(40, 1), famille, mesureur), famille);
+  ASSERT_EQ(nombreux.size(), mostLinks);
+  for (std::size_t i = 0; i < mostLinks; ++i) {
+    EXPECT_EQ(nombreux[i].url, url("a://" + std::to_string(i)));
+    EXPECT_EQ(nombreux[i].says, std::vector<std::string>{"x"});
+  }
+
+  // Sixty-four links around one label of 1,500 characters: the outermost `mostLinks`, each saying
+  // the text's first thousand characters, and the widget the same.
+  const auto profond = layoutWidget(imbriques, famille, mesureur);
+  const auto emboites = links(profond, famille);
+  ASSERT_EQ(emboites.size(), mostLinks);
+  for (std::size_t i = 0; i < mostLinks; ++i) {
+    EXPECT_EQ(emboites[i].url, url("a://n" + std::to_string(63 - i)));
+    EXPECT_EQ(emboites[i].says, std::vector<std::string>{coupe});
+  }
+  EXPECT_EQ(says(profond), std::vector<std::string>{coupe});
+  // Many phrases: collecting stops at the bound, the last phrase cut.
+  std::vector<Element> textes(600, Element(Color::white).frame(1, 1).accessibilityLabel("abc"));
+  const auto bavard = says(
+      layoutWidget(VStack(HorizontalAlignment::leading, 0, std::move(textes)), famille, mesureur));
+  ASSERT_EQ(bavard.size(), 334u);
+  EXPECT_EQ(bavard.back(), "a…");
 }
 
 // Each link of the real views opens, from the keyboard, what a tap at its centre opens.
