@@ -35,6 +35,8 @@ void Avis::dire(const std::string& phrase, bool durable) {
 AdwToast* Avis::proposerAnnulation(const std::string& phrase, const char* action, GVariant* cible,
                                    std::function<void()> partie) {
   AdwToast* t = toast(phrase);
+  // As long as a notice: time to hear the sentence read out, then reach "Annuler".
+  adw_toast_set_timeout(t, dureeAvis);
   adw_toast_set_button_label(t, "Annuler");
   adw_toast_set_action_name(t, action);
   adw_toast_set_action_target_value(t, cible);

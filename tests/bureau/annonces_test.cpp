@@ -38,6 +38,17 @@ class BusAccessibilite {
   plateforme::Processus lanceur_;
 };
 
+// The test's connection to the accessibility bus, let go of when it ends, whatever happened.
+struct ClientAccessibilite {
+  ClientAccessibilite() : pret(atspi_init() == 0) {}
+  ~ClientAccessibilite() {
+    if (pret) atspi_exit();
+  }
+  ClientAccessibilite(const ClientAccessibilite&) = delete;
+  ClientAccessibilite& operator=(const ClientAccessibilite&) = delete;
+  bool pret;
+};
+
 // Each object's role and name below `objet`, depth first; a broken or hostile tree is cut short.
 void parcourir(AtspiAccessible* objet, int profondeur,
                std::vector<std::pair<std::string, std::string>>& vus) {
@@ -96,7 +107,8 @@ TEST_F(Bureau, LesToastsSontSurL_ArbreD_Accessibilite) {
   BusAccessibilite accessibilite;
   unsetenv("NO_AT_BRIDGE");
   unsetenv("GTK_A11Y");
-  ASSERT_EQ(atspi_init(), 0);
+  ClientAccessibilite client;
+  ASSERT_TRUE(client.pret);
   enregistrer(R"({"version": 1, "widgets": [{"kind": "CRMAlertes", "famille": "systemMedium"},
                                             {"kind": "CRMChiffre", "famille": "systemSmall"}]})");
   demarrer({});
