@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "bureau/enregistrement.hpp"
 #include "bureau/grille.hpp"
@@ -62,6 +61,15 @@ class Arrangement : public Bureau {
       return stable;
     })) << "menu not drawn";
     xdotool({"mousemove", std::to_string(ligneX), std::to_string(ligneY), "click", "1"});
+  }
+
+  // A board already full: as many medium alerts widgets as a board holds.
+  void enregistrerPlein() {
+    Json plein = {{"version", 1}, {"widgets", Json::array()}};
+    for (std::size_t i = 0; i < instancesAuPlus; ++i) {
+      plein["widgets"].push_back({{"kind", "CRMAlertes"}, {"famille", "systemMedium"}});
+    }
+    enregistrer(plein.dump());
   }
 
   void redemarrer() {
@@ -275,24 +283,14 @@ TEST_F(Arrangement, LesWidgetsSeRangentSurLaGrilleAChaqueLargeur) {
 
 // A full board says so in the gallery, where the user is, and stores nothing more.
 TEST_F(Arrangement, UnBureauPleinNeGranditPlus) {
-  Json plein = {{"version", 1}, {"widgets", Json::array()}};
-  for (std::size_t i = 0; i < instancesAuPlus; ++i) {
-    plein["widgets"].push_back({{"kind", "CRMAlertes"}, {"famille", "systemMedium"}});
-  }
-  enregistrer(plein.dump());
+  enregistrerPlein();
   demarrer({});
   xdotool({"key", "ctrl+n"}, fenetre_);
   const auto galerie = fenetre("Ajouter des widgets");
   ASSERT_FALSE(galerie.empty());
-  const auto geometrie =
-      plateforme::executer({"xdotool", "getwindowgeometry", "--shell", galerie}, "");
-  ASSERT_TRUE(geometrie);
-  int x = 0, y = 0;
-  std::istringstream lignes(geometrie->sortie);
-  for (std::string ligne; std::getline(lignes, ligne);) {
-    if (ligne.rfind("X=", 0) == 0) x = std::stoi(ligne.substr(2));
-    if (ligne.rfind("Y=", 0) == 0) y = std::stoi(ligne.substr(2));
-  }
+  const auto ou = geometrie(galerie);
+  ASSERT_TRUE(ou);
+  const int x = ou->x, y = ou->y;
   const auto avant = ecran_->capture(x, y, 200, 20);
   xdotool({"key", "Return"}, galerie);
   // The sentence shows above the previews, in the notice's colour.
@@ -439,11 +437,7 @@ TEST_F(Arrangement, AnnulerApresUnAutreChangementResteSense) {
 // A widget removed from a full board, which another filled again meanwhile, cannot come back: the
 // board says why and stays as it is, stored once.
 TEST_F(Arrangement, AnnulerSurUnBureauPleinEstRefuse) {
-  Json plein = {{"version", 1}, {"widgets", Json::array()}};
-  for (std::size_t i = 0; i < instancesAuPlus; ++i) {
-    plein["widgets"].push_back({{"kind", "CRMAlertes"}, {"famille", "systemMedium"}});
-  }
-  enregistrer(plein.dump());
+  enregistrerPlein();
   demarrer({});
   menu(0, 2, 1);  // "Supprimer le widget"
   ASSERT_TRUE(test::attendre([&] { return tableauEnregistre().size() == instancesAuPlus - 1; }));

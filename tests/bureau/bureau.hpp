@@ -118,6 +118,27 @@ class Bureau : public testing::Test {
     std::this_thread::sleep_for(milliseconds(300));
   }
 
+  // An X window's place and size on the screen, as xdotool reads them; none when it is gone.
+  struct Geometrie {
+    int x, y, largeur, hauteur;
+  };
+  static std::optional<Geometrie> geometrie(const std::string& fenetre) {
+    const auto lu = plateforme::executer({"xdotool", "getwindowgeometry", "--shell", fenetre}, "");
+    if (!lu || lu->code != 0) return std::nullopt;
+    Geometrie g{};
+    std::istringstream lignes(lu->sortie);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+      const auto valeur = [&](const char* nom, int& ou) {
+        if (ligne.rfind(nom, 0) == 0) ou = std::stoi(ligne.substr(std::strlen(nom)));
+      };
+      valeur("X=", g.x);
+      valeur("Y=", g.y);
+      valeur("WIDTH=", g.largeur);
+      valeur("HEIGHT=", g.hauteur);
+    }
+    return g;
+  }
+
   // Where a window's notice shows (the board's, else the X window `fenetre`): a toast in the
   // notice's colour over its bottom, its left and right ends and its middle row on the screen;
   // nothing while none shows.
@@ -125,21 +146,9 @@ class Bureau : public testing::Test {
     int gauche, droite, milieu;
   };
   std::optional<Toast> toast(const std::string& fenetre = {}) const {
-    const auto geometrie = plateforme::executer(
-        {"xdotool", "getwindowgeometry", "--shell", fenetre.empty() ? fenetre_ : fenetre}, "");
-    if (!geometrie || geometrie->code != 0) return std::nullopt;
-    int x = 0, y = 0, largeur = 0, hauteur = 0;
-    std::istringstream lignes(geometrie->sortie);
-    for (std::string ligne; std::getline(lignes, ligne);) {
-      const auto valeur = [&](const char* nom) {
-        return ligne.rfind(nom, 0) == 0 ? std::optional(std::stoi(ligne.substr(std::strlen(nom))))
-                                        : std::nullopt;
-      };
-      x = valeur("X=").value_or(x);
-      y = valeur("Y=").value_or(y);
-      largeur = valeur("WIDTH=").value_or(largeur);
-      hauteur = valeur("HEIGHT=").value_or(hauteur);
-    }
+    const auto ou = geometrie(fenetre.empty() ? fenetre_ : fenetre);
+    if (!ou) return std::nullopt;
+    const auto [x, y, largeur, hauteur] = *ou;
     const int haut = std::min(hauteur, 120 * echelle_);
     const auto vu = ecran_->capture(x, y + hauteur - haut, largeur, haut);
     // The rows where the toast is widest are its middle ones, past its rounded ends.
