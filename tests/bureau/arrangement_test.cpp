@@ -450,7 +450,11 @@ TEST_F(Arrangement, AnnulerSurUnBureauPleinEstRefuse) {
   ASSERT_FALSE(galerie.empty());
   xdotool({"key", "Return"}, galerie);
   ASSERT_TRUE(test::attendre([&] { return tableauEnregistre().size() == instancesAuPlus; }));
-  xdotool({"click", "1"});
+  // The gallery closed first: a window opened over the toast would take the click.
+  xdotool({"key", "Escape"}, galerie);
+  ASSERT_TRUE(test::attendre([&] { return fenetre("Ajouter des widgets", false).empty(); }));
+  ASSERT_TRUE(test::attendre([&] { return (vu = toast()).has_value(); }));
+  xdotool({"mousemove", std::to_string(vu->droite - 88), std::to_string(vu->milieu), "click", "1"});
   EXPECT_TRUE(test::attendre([&] { return toast().has_value(); }));
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(tableauEnregistre().size(), instancesAuPlus);
