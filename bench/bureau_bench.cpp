@@ -91,7 +91,7 @@ plateforme::Session& session() {
 }
 
 const toolkit::Renderer& peintre() {
-  static const toolkit::Renderer p;
+  static const toolkit::Renderer p(toolkit::FontFolders::standard(WCRM_POLICES));
   return p;
 }
 
