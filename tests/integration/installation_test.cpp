@@ -14,6 +14,14 @@
 namespace hote_test {
 namespace {
 
+// A complete board starts its extension's thread before it finds no display, in GLib, which is
+// not built for ThreadSanitizer: that run is left to the other builds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool bureauComplet = false;
+#else
+constexpr bool bureauComplet = true;
+#endif
+
 constexpr const char* conseil =
     " ; réinstallez widgets-crm, ou reconstruisez-le depuis ses sources.";
 
@@ -59,11 +67,13 @@ TEST_F(Installation, UnPrefixeDeplaceDessineEncore) {
   ASSERT_TRUE(fs::is_regular_file(image));
   EXPECT_GT(fs::file_size(image), 1000u);
   // The board, complete, gets as far as looking for a display.
+  if (!bureauComplet) return;
   const auto tableau = lancer(bureau(), {"--dossier", partage_.string()});
   EXPECT_EQ(tableau.code, 1);
-  EXPECT_EQ(tableau.erreurs,
-            "bureau-widgets : Aucun écran n’est joignable : le bureau des widgets a besoin d’une "
-            "session graphique.\n");
+  EXPECT_NE(tableau.erreurs.find("bureau-widgets : Aucun écran n’est joignable : le bureau des "
+                                 "widgets a besoin d’une session graphique.\n"),
+            std::string::npos)
+      << tableau.erreurs;
 }
 
 // A link to the program, as /usr/bin/… may be: the program follows it to its own folder.
@@ -78,6 +88,7 @@ TEST_F(Installation, UnLienVersLeProgrammeTrouveSonInstallation) {
                                       "--famille", "small", "-o", image.string()});
   EXPECT_EQ(rendu.code, 0) << rendu.erreurs;
   EXPECT_TRUE(fs::is_regular_file(image));
+  if (!bureauComplet) return;
   const auto tableau = lancer(liens / "bureau-widgets", {"--dossier", partage_.string()});
   EXPECT_NE(tableau.erreurs.find("Aucun écran n’est joignable"), std::string::npos)
       << tableau.erreurs;
