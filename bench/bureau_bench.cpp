@@ -15,6 +15,7 @@
 #include "host/instant.hpp"
 #include "host/widget_bundle.hpp"
 #include "model/json.hpp"
+#include "plateforme/installation.hpp"
 #include "plateforme/session.hpp"
 #include "toolkit/draw.hpp"
 #include "toolkit/renderer.hpp"
@@ -80,7 +81,8 @@ plateforme::Session& session() {
     plateforme::BacASable bac;
     bac.dossierPartage = partage.dossier;
     bac.strict = true;
-    bac.programme = fs::path(WCRM_BINAIRES) / "widgets-crm";
+    bac.programme =
+        plateforme::Installation::autourDe(fs::path(WCRM_BINAIRES) / "hote-widgets").extension;
     plateforme::Bornes bornes;
     bornes.ligne = 4 * 1024 * 1024;
     return plateforme::Session(bac, bornes);
@@ -89,7 +91,7 @@ plateforme::Session& session() {
 }
 
 const toolkit::Renderer& peintre() {
-  static const toolkit::Renderer p;
+  static const toolkit::Renderer p(toolkit::FontFolders::standard(WCRM_POLICES));
   return p;
 }
 

@@ -27,7 +27,7 @@ constexpr int echelle = 2;
 // board that draws one entry many times do.
 void rendre(benchmark::State& etat, const std::string& kind, WidgetFamily famille, bool memoire) {
   const auto json = host::toJson(toolkit::test::vueExemple(kind, famille));
-  const auto polices = toolkit::Fonts::load();
+  const auto polices = toolkit::Fonts::load(toolkit::FontFolders::standard(WCRM_POLICES));
   if (!polices.fonts) {
     etat.SkipWithError(polices.error.c_str());
     return;
@@ -60,7 +60,7 @@ struct Dessine {
 };
 
 Dessine commandes(const std::string& kind, WidgetFamily famille) {
-  auto polices = toolkit::Fonts::load();
+  auto polices = toolkit::Fonts::load(toolkit::FontFolders::standard(WCRM_POLICES));
   if (!polices.fonts) return {};
   const toolkit::PangoMeasurer pango(*polices.fonts);
   const auto widget =
@@ -84,7 +84,7 @@ void Rejouer(benchmark::State& etat, const std::string& kind, WidgetFamily famil
 // The commands of a tinted rendering (dark, accented) from a widget laid out once: the masks'
 // strengths measured for every leaf.
 void Teinter(benchmark::State& etat, const std::string& kind, WidgetFamily famille) {
-  const auto polices = toolkit::Fonts::load();
+  const auto polices = toolkit::Fonts::load(toolkit::FontFolders::standard(WCRM_POLICES));
   if (!polices.fonts) {
     etat.SkipWithError(polices.error.c_str());
     return;

@@ -25,7 +25,7 @@ using host::WidgetFamily;
 void lireEtDisposer(benchmark::State& etat, const std::string& kind, WidgetFamily famille,
                     bool memoire) {
   const auto json = host::toJson(toolkit::test::vueExemple(kind, famille));
-  const auto polices = toolkit::Fonts::load();
+  const auto polices = toolkit::Fonts::load(toolkit::FontFolders::standard(WCRM_POLICES));
   if (!polices.fonts) {
     etat.SkipWithError(polices.error.c_str());
     return;

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "host/instant.hpp"
+#include "plateforme/installation.hpp"
 #include "plateforme/session.hpp"
 
 namespace {
@@ -41,7 +42,8 @@ void BacNu(benchmark::State& etat) {
 BENCHMARK(BacNu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void UneRequete(benchmark::State& etat) {
-  const auto extension = bac(fs::path(WCRM_BINAIRES) / "widgets-crm");
+  const auto extension =
+      bac(plateforme::Installation::autourDe(fs::path(WCRM_BINAIRES) / "hote-widgets").extension);
   for (auto _ : etat) {
     plateforme::Session session(extension, {});
     benchmark::DoNotOptimize(session.demander({{"requete", "catalogue"}}));
@@ -76,7 +78,8 @@ int requetesDeMontrer(const std::function<Json(const Json&)>& demander) {
 }
 
 void MontrerUneExtension(benchmark::State& etat) {
-  const auto extension = bac(fs::path(WCRM_BINAIRES) / "widgets-crm");
+  const auto extension =
+      bac(plateforme::Installation::autourDe(fs::path(WCRM_BINAIRES) / "hote-widgets").extension);
   int requetes = 0;
   for (auto _ : etat) {
     plateforme::Session session(extension, {});
@@ -87,7 +90,8 @@ void MontrerUneExtension(benchmark::State& etat) {
 BENCHMARK(MontrerUneExtension)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MontrerUneExtensionParRequete(benchmark::State& etat) {
-  const auto extension = bac(fs::path(WCRM_BINAIRES) / "widgets-crm");
+  const auto extension =
+      bac(plateforme::Installation::autourDe(fs::path(WCRM_BINAIRES) / "hote-widgets").extension);
   int requetes = 0;
   for (auto _ : etat) {
     requetes = requetesDeMontrer([&](const Json& requete) {

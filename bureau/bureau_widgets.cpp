@@ -23,6 +23,7 @@
 #include "bureau/tableau.hpp"
 #include "host/printable.hpp"
 #include "model/lecture.hpp"
+#include "plateforme/installation.hpp"
 #include "plateforme/ligne_de_commande.hpp"
 #include "toolkit/renderer.hpp"
 
@@ -36,6 +37,7 @@ struct Demarrage {
   std::optional<fs::path> tableau;  // where the user's board is kept, if anywhere
   plateforme::BacASable bac;
   plateforme::Bornes bornes;
+  toolkit::FontFolders polices;
   // The extension, started first; then, once the application runs, the fonts and the window.
   std::optional<toolkit::Renderer> peintre;
   std::optional<bureau::Service> service;
@@ -111,7 +113,7 @@ void activer(GtkApplication* application, gpointer donnees) {
   auto& d = *static_cast<Demarrage*>(donnees);
   if (std::exchange(d.active, true)) return;  // activated again: the window is there
   try {
-    d.peintre.emplace();
+    d.peintre.emplace(d.polices);
   } catch (const toolkit::RenderFailure& echec) {
     return echouer(d, G_APPLICATION(application), echec.sentence);
   }
@@ -189,7 +191,19 @@ int main(int argc, char** argv) {
   std::error_code erreur;
   d.tableau = bureau::cheminTableau(std::getenv("XDG_CONFIG_HOME"), g_get_home_dir());
   d.bac.strict = true;
-  d.bac.programme = plateforme::programmeVoisin("widgets-crm");
+  // The extension and the fonts come with the program: without them, nothing to show.
+  const auto installation = plateforme::Installation::duProgramme();
+  d.bac.programme = installation.extension;
+  d.polices = toolkit::FontFolders::standard(installation.polices.string());
+  std::error_code absente;
+  if (!fs::is_regular_file(d.bac.programme, absente)) {
+    std::cerr << "bureau-widgets : " << plateforme::extensionIntrouvable(d.bac.programme) << "\n";
+    return 1;
+  }
+  if (const auto manque = d.polices.missing(); !manque.empty()) {
+    std::cerr << "bureau-widgets : " << manque << "\n";
+    return 1;
+  }
   // Far more than a timeline of the largest snapshot with its views takes (about 1.2 MB), little
   // enough that the board's memory stays its own.
   d.bornes.ligne = 4 * 1024 * 1024;

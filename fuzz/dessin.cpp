@@ -24,7 +24,7 @@ namespace {
 const toolkit::Renderer& peintre() {
   static const toolkit::Renderer* const unique = [] {
     try {
-      return new toolkit::Renderer;
+      return new toolkit::Renderer(toolkit::FontFolders::standard(WCRM_POLICES));
     } catch (const toolkit::RenderFailure& echec) {
       std::fprintf(stderr, "%s\n", echec.sentence.c_str());
       std::abort();

@@ -23,6 +23,8 @@ struct Arguments {
   std::string fichier, html;
   std::vector<std::string> ids;
   bool apercu = false, json = false;
+  // Not from the line: the rounded font's folder, as the program's installation places it.
+  std::string polices;
 };
 
 // Texts that go into a request must be UTF-8; paths need not be. `Echec` otherwise.

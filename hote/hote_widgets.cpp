@@ -21,6 +21,7 @@
 #include "hote/vues.hpp"
 #include "model/lecture.hpp"
 #include "plateforme/client.hpp"
+#include "plateforme/installation.hpp"
 #include "plateforme/ligne_de_commande.hpp"
 #include "plateforme/session.hpp"
 #include "toolkit/renderer.hpp"
@@ -93,7 +94,7 @@ void optionsGalerie(CLI::App& sous, Arguments& a) {
 
 int galerie(const CLI::App& sous, const Arguments& a, Session& session) {
   if (sous.get_option("--html")->count() > 0) {
-    const toolkit::Renderer peintre;
+    const toolkit::Renderer peintre(toolkit::FontFolders::standard(a.polices));
     const auto images = ecrireGalerie(session, peintre, a.html);
     std::cout << "Galerie écrite : " << host::printable((fs::path(a.html) / "index.html").string())
               << " (" << images << " images).\n";
@@ -299,7 +300,10 @@ int executerLigne(int argc, char** argv) {
   plateforme::BacASable bac;
   bac.dossierPartage = dossier;
   bac.strict = true;
-  bac.programme = plateforme::programmeVoisin("widgets-crm");
+  // The extension and the fonts come with the program; `verifier` needs neither.
+  const auto installation = plateforme::Installation::duProgramme();
+  bac.programme = installation.extension;
+  a.polices = installation.polices.string();
   plateforme::Bornes bornes;
   bornes.reponse = plateforme::delai(a.delai);
   Session session(std::move(bac), bornes);

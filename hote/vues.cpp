@@ -145,7 +145,7 @@ int executerVue(CommandeVue commande, const Arguments& a, bool choixDonne, bool 
     imprimer(plateforme::interroger(session, d.requete.json()));
     return 0;
   }
-  const toolkit::Renderer peintre;
+  const toolkit::Renderer peintre(toolkit::FontFolders::standard(a.polices));
   const auto reponse = plateforme::lireVue(plateforme::interroger(session, d.requete.json()));
   if (!reponse) throw plateforme::Impossible{plateforme::formeInattendue};
   const auto vue = peintre.layout(reponse->vue, d.famille);

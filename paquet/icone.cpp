@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   }
   const fs::path theme = argv[1];
   try {
-    const toolkit::Renderer peintre;
+    const toolkit::Renderer peintre(toolkit::FontFolders::standard(WCRM_POLICES));
     const auto widget = peintre.layout(icone(), WidgetFamily::systemSmall);
     // The widget's own corners would cut the square's shadowless edge: the square draws its own.
     toolkit::DrawOptions options;

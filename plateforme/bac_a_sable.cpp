@@ -25,6 +25,7 @@
 #include "host/printable.hpp"
 #include "model/lecture.hpp"
 #include "plateforme/filtre_appels.hpp"
+#include "plateforme/installation.hpp"
 
 namespace plateforme {
 namespace fs = std::filesystem;
@@ -258,8 +259,7 @@ std::vector<std::string> monterProgramme(Commande& lancement, const BacASable& b
   Descripteur programme{open(bac.programme.c_str(), O_PATH | O_CLOEXEC)};
   struct stat etat {};
   if (!programme || fstat(programme.fd(), &etat) != 0 || !S_ISREG(etat.st_mode)) {
-    throw Impossible{"L’extension est introuvable : " + entreGuillemets(bac.programme) +
-                     " n’est pas un fichier."};
+    throw Impossible{extensionIntrouvable(bac.programme)};
   }
   const auto dedans = (fs::path(dossierDuProgramme) / bac.programme.filename()).string();
   auto& bwrap = lancement.arguments;

@@ -210,10 +210,4 @@ std::optional<Resultat> executer(Commande commande, const std::optional<std::str
   return resultat;
 }
 
-std::filesystem::path programmeVoisin(const char* nom) {
-  std::error_code erreur;
-  const auto moi = std::filesystem::read_symlink("/proc/self/exe", erreur);
-  return (erreur ? std::filesystem::path(".") : moi.parent_path()) / nom;
-}
-
 }  // namespace plateforme

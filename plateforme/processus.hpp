@@ -86,9 +86,6 @@ int attendre(pid_t pid, std::chrono::microseconds* processeur = nullptr);
 // command in it.
 bool lance(std::string_view statut);
 
-// The program `nom` installed beside the running one, as the hosts find their extension.
-std::filesystem::path programmeVoisin(const char* nom);
-
 // Runs a command and waits for it; it is killed if this process dies first. It starts with
 // every signal at its default and none blocked. With `entree`, that text is its standard input
 // and what it writes is captured; otherwise it shares this process's. Absent when the command

@@ -86,7 +86,8 @@ std::string missingSentence(const std::vector<std::string>& missing) {
   std::string list = "« " + host::printable(missing.front()) + " »";
   if (missing.size() == 2) list += " et 1 autre";
   if (missing.size() > 2) list += " et " + std::to_string(missing.size() - 1) + " autres";
-  return "Les polices de la boîte à outils manquent : " + list + " ; lancez scripts/setup.";
+  return "Les polices de la boîte à outils manquent : " + list +
+         " ; réinstallez widgets-crm, ou reconstruisez-le depuis ses sources.";
 }
 
 int pangoWeight(std::optional<host::Font::Weight> weight) {
@@ -201,10 +202,19 @@ std::unique_ptr<PangoFontMap, GObjectUnref> fontMapOver(FcConfig* config) {
 
 }  // namespace
 
-FontFolders FontFolders::standard() {
-  return {"/usr/share/fonts/opentype/inter", WCRM_POLICES_NUNITO,
+FontFolders FontFolders::standard(std::string nunito) {
+  return {"/usr/share/fonts/opentype/inter", std::move(nunito),
           "/usr/share/fonts/truetype/material-design-icons-iconfont", "/usr/share/fonts",
           "/var/cache/fontconfig"};
+}
+
+std::string FontFolders::missing() const {
+  std::vector<std::string> absent;
+  for (const auto& file : toolkitFiles(*this)) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) absent.push_back(file);
+  }
+  return absent.empty() ? std::string() : missingSentence(absent);
 }
 
 Fonts::Fonts(std::unique_ptr<FcConfig, FcConfigRelease> config,
@@ -212,13 +222,8 @@ Fonts::Fonts(std::unique_ptr<FcConfig, FcConfigRelease> config,
     : config_(std::move(config)), map_(std::move(map)) {}
 
 LoadedFonts Fonts::load(const FontFolders& folders) {
+  if (auto missing = folders.missing(); !missing.empty()) return {std::nullopt, std::move(missing)};
   const auto files = toolkitFiles(folders);
-  std::vector<std::string> missing;
-  for (const auto& file : files) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) missing.push_back(file);
-  }
-  if (!missing.empty()) return {std::nullopt, missingSentence(missing)};
 
   const std::string refused =
       "La configuration des polices de la boîte à outils n’a pas pu être créée.";
@@ -233,7 +238,8 @@ LoadedFonts Fonts::load(const FontFolders& folders) {
   for (const auto& file : files) {
     if (FcConfigAppFontAddFile(config.get(), fc(file)) != FcTrue) {
       return {std::nullopt, "Le fichier de police « " + host::printable(file) +
-                                " » est illisible ; lancez scripts/setup."};
+                                " » est illisible ; réinstallez widgets-crm, ou reconstruisez-le "
+                                "depuis ses sources."};
     }
   }
 

@@ -6,9 +6,10 @@
 // (FONTCONFIG_FILE, FONTCONFIG_PATH, ~/.config/fontconfig) and never with the user's font folders:
 //  - "Inter": the static Inter files of fonts-inter, weights 400/600/700/800/900 ("Inter Display"
 //    stays out);
-//  - "Nunito": the rounded design, from the folder scripts/setup fills (WCRM_POLICES_NUNITO), as
-//    plain TrueType: Pango ignores .woff files. Its files name some weights as families of their
-//    own ("Nunito ExtraBold"), so a scan rule gives them all the one family "Nunito";
+//  - "Nunito": the rounded design, from the folder the host names (the program's installation
+//    brings it: Debian lacks its heavy weights), as plain TrueType: Pango ignores .woff files. Its
+//    files name some weights as families of their own ("Nunito ExtraBold"), so a scan rule gives
+//    them all the one family "Nunito";
 //  - "Material Icons" (fonts-material-design-icons-iconfont), for symbols;
 //  - /usr/share/fonts only as a fallback for characters those lack, read through the system's
 //    cache in /var/cache/fontconfig: folders without an up-to-date cache there are left out rather
@@ -48,8 +49,8 @@ struct FcConfigRelease {
 using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionFree>;
 using LayoutContext = std::unique_ptr<PangoContext, GObjectUnref>;
 
-// Where the font files are read from; `standard()` is where the Debian packages and scripts/setup
-// put them.
+// Where the font files are read from; `standard(nunito)` is where the Debian packages put them,
+// with the rounded font in the folder given.
 struct FontFolders {
   std::string inter;
   std::string nunito;
@@ -57,7 +58,10 @@ struct FontFolders {
   std::string system;       // the fallback fonts
   std::string systemCache;  // fontconfig's cache of `system`, only read
 
-  static FontFolders standard();
+  static FontFolders standard(std::string nunito);
+
+  // The one French sentence naming the toolkit's font files that are missing; empty when none.
+  std::string missing() const;
 };
 
 // The font a character is drawn with, after any fallback; when no font has the character, the
@@ -78,7 +82,7 @@ class Fonts {
   static constexpr std::string_view symbolFamily = "Material Icons";
 
   // The fonts, or the one French sentence saying which file is missing or unreadable.
-  static LoadedFonts load(const FontFolders& folders = FontFolders::standard());
+  static LoadedFonts load(const FontFolders& folders);
 
   // A Pango font map (Cairo, FreeType) over the toolkit's configuration only.
   PangoFontMap* fontMap() const { return map_.get(); }

@@ -8,8 +8,8 @@
 namespace toolkit {
 namespace {
 
-Fonts load() {
-  auto loaded = Fonts::load();
+Fonts load(const FontFolders& folders) {
+  auto loaded = Fonts::load(folders);
   if (!loaded.fonts) throw RenderFailure{loaded.error};
   return std::move(*loaded.fonts);
 }
@@ -18,7 +18,8 @@ constexpr const char* notDrawn = "L’image n’a pas pu être dessinée.";
 
 }  // namespace
 
-Renderer::Renderer() : fonts_(load()), measurer_(*fonts_), cache_(measurer_) {}
+Renderer::Renderer(const FontFolders& folders)
+    : fonts_(load(folders)), measurer_(*fonts_), cache_(measurer_) {}
 
 LaidOutView Renderer::layout(const nlohmann::json& view, host::WidgetFamily family) const {
   auto read = host::readElement(view);

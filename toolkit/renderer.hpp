@@ -39,8 +39,8 @@ struct LaidOutView {
 
 class Renderer {
  public:
-  // Loads the toolkit's fonts.
-  Renderer();
+  // Loads the toolkit's fonts from `folders`.
+  explicit Renderer(const FontFolders& folders);
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 

@@ -15,6 +15,7 @@
 #include "host/instant.hpp"
 #include "tests/bureau/ecran.hpp"
 #include "tests/support/dossier_temporaire.hpp"
+#include "tests/support/installation.hpp"
 
 namespace bureau::test {
 

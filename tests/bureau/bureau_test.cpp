@@ -235,7 +235,7 @@ TEST_F(Bureau, UneRequeteEnEchecGardeLaDerniereEntree) {
     plateforme::BacASable bac;
     bac.dossierPartage = partage_;
     bac.strict = true;
-    bac.programme = binaires / "widgets-crm";
+    bac.programme = crm::test::installationDe(binaires).extension;
     auto fait = plateforme::executer(plateforme::commandeBwrap(bac, {bac.programme.string()}),
                                      requete + "\n");
     EXPECT_TRUE(fait && fait->code == 0);
@@ -250,18 +250,17 @@ TEST_F(Bureau, UneRequeteEnEchecGardeLaDerniereEntree) {
   const auto chronologie =
       reel(R"({"requete": "timeline", "kind": "CRMEspace", "vues": {"famille": "systemMedium",)"
            R"( "apparences": ["light", "dark"]}})");
-  const auto bin = racine_ / "bin";
-  fs::create_directories(bin);
-  fs::copy_file(binaires / "bureau-widgets", bin / "bureau-widgets");
+  const auto extension =
+      crm::test::preparerPrefixe(racine_, binaires, {"bureau-widgets"}, {}).extension;
   // Each answer repeats its request's id, the last value of the request's line.
-  std::ofstream(bin / "widgets-crm") << "#!/bin/sh\n"
-                                     << "repondre() { read l; id=${l##*:}; printf "
-                                        "'%s,\"id\":%s}\\n' \"${1%?}\" \"${id%?}\"; }\n"
-                                     << "repondre '" << catalogue << "'\n"
-                                     << "repondre '" << chronologie << "'\n"
-                                     << "while read l; do echo nonsense; done\n";
-  fs::permissions(bin / "widgets-crm", static_cast<fs::perms>(0755));
-  binairesBureau_ = bin;
+  std::ofstream(extension) << "#!/bin/sh\n"
+                           << "repondre() { read l; id=${l##*:}; printf "
+                              "'%s,\"id\":%s}\\n' \"${1%?}\" \"${id%?}\"; }\n"
+                           << "repondre '" << catalogue << "'\n"
+                           << "repondre '" << chronologie << "'\n"
+                           << "while read l; do echo nonsense; done\n";
+  fs::permissions(extension, static_cast<fs::perms>(0755));
+  binairesBureau_ = racine_ / "bin";
   demarrer({"CRMEspace:medium"});
   const auto image = rendu("CRMEspace", "medium");
   ASSERT_TRUE(test::attendre([&] { return montre(image); })) << dernierEcart_;

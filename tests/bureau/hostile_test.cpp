@@ -45,11 +45,8 @@ duration<double> processeurFenetre(pid_t pid) {
 }
 
 TEST_F(Bureau, UneExtensionHostileNeFaitPasEnflerLeBureau) {
-  const auto bin = racine_ / "bin";
-  fs::create_directories(bin);
-  fs::copy_file(binaires / "bureau-widgets", bin / "bureau-widgets");
-  fs::copy_file(binaires / "extension-hostile", bin / "widgets-crm");
-  binairesBureau_ = bin;
+  crm::test::preparerPrefixe(racine_, binaires, {"bureau-widgets"}, binaires / "extension-hostile");
+  binairesBureau_ = racine_ / "bin";
   const struct {
     std::size_t widgets;
     bool galerie;

@@ -9,6 +9,7 @@
 
 #include "tests/bureau/processus.hpp"
 #include "tests/support/dossier_temporaire.hpp"
+#include "tests/support/installation.hpp"
 
 namespace bureau {
 namespace {
@@ -20,7 +21,7 @@ using Json = nlohmann::ordered_json;
 TEST(Service, LesReponsesReviennentDansL_OrdreSurLeFilQuiLesDistribue) {
   plateforme::BacASable bac;
   bac.strict = true;
-  bac.programme = std::filesystem::path(WCRM_BINAIRES) / "widgets-crm";
+  bac.programme = crm::test::installationDe(WCRM_BINAIRES).extension;
   auto service = std::make_unique<Service>(bac, plateforme::Bornes{});
   std::vector<std::string> recues;
   const auto fil = std::this_thread::get_id();
@@ -64,7 +65,7 @@ TEST(Service, UneExtensionFinieEntreDeuxRequetesEstRecueillieEtDite) {
     std::filesystem::permissions(chemin, static_cast<std::filesystem::perms>(0755));
     return chemin;
   };
-  const auto reelle = std::filesystem::path(WCRM_BINAIRES) / "widgets-crm";
+  const auto reelle = crm::test::installationDe(WCRM_BINAIRES).extension;
   const struct {
     const char* quoi;
     std::filesystem::path programme;

@@ -19,6 +19,7 @@
 #include "plateforme/bac_a_sable.hpp"
 #include "tests/integration/hote.hpp"
 #include "tests/support/dossier_temporaire.hpp"
+#include "tests/support/installation.hpp"
 
 namespace hote_test {
 namespace {
@@ -270,9 +271,8 @@ class SansEntree : public Hote {
     Hote::SetUp();
     fs::permissions(racine_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
-    fs::create_directories(racine_ / "bin");
-    for (const char* programme : {"hote-widgets", "widgets-crm", "sonde"})
-      fs::copy_file(binaires / programme, racine_ / "bin" / programme);
+    crm::test::preparerPrefixe(racine_, binaires, {"hote-widgets", "sonde"},
+                               crm::test::installationDe(binaires).extension);
   }
   plateforme::Resultat enTantQue(const fs::path& maison, std::vector<std::string> arguments,
                                  const std::string& programme = "hote-widgets",

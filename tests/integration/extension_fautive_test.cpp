@@ -19,6 +19,7 @@
 #include "plateforme/bac_a_sable.hpp"
 #include "tests/integration/hote.hpp"
 #include "tests/support/dossier_temporaire.hpp"
+#include "tests/support/installation.hpp"
 
 namespace hote_test {
 namespace {
@@ -91,8 +92,8 @@ TEST_F(Hote, LaSortieEtLesSignauxDuLanceur) {
 // scripts use the shell's own commands: the extension may not start processes.
 TEST_F(Hote, UneExtensionFautive) {
   const auto bin = racine_ / "bin";
-  fs::create_directories(bin);
-  fs::copy_file(binaires / "hote-widgets", bin / "hote-widgets");
+  const auto extension =
+      crm::test::preparerPrefixe(racine_, binaires, {"hote-widgets"}, {}).extension;
   struct Cas {
     std::string script;
     std::string message;
@@ -126,9 +127,9 @@ TEST_F(Hote, UneExtensionFautive) {
        false},
   };
   for (const auto& [script, message, executable] : cas) {
-    std::ofstream(bin / "widgets-crm", std::ios::trunc) << "#!/bin/sh\n" << script << "\n";
+    std::ofstream(extension, std::ios::trunc) << "#!/bin/sh\n" << script << "\n";
     // Readable by all: a host run as root runs its extension as "nobody".
-    fs::permissions(bin / "widgets-crm",
+    fs::permissions(extension,
                     executable ? static_cast<fs::perms>(0755) : static_cast<fs::perms>(0644));
     // Only the script that never answers gets a short time limit: starting a sandbox on a busy
     // machine may take longer.
@@ -147,8 +148,8 @@ TEST_F(Hote, UneExtensionFautive) {
 // fault, gives its sentence, and nothing is laid out.
 TEST_F(Hote, UnArbreHostile) {
   const auto bin = racine_ / "bin";
-  fs::create_directories(bin);
-  fs::copy_file(binaires / "hote-widgets", bin / "hote-widgets");
+  const auto extension =
+      crm::test::preparerPrefixe(racine_, binaires, {"hote-widgets"}, {}).extension;
   // The answer's start and end around a tree the script prints.
   const std::string avant = "printf '{\"id\":1,\"date\":\"2026-12-16T08:00:00Z\",\"vue\":'; ";
   const std::string apres = "; echo '}'";
@@ -179,9 +180,9 @@ TEST_F(Hote, UnArbreHostile) {
        "La vue demande trop de texte à mesurer : elle n’est pas disposée."},
   };
   for (const auto& [arbre, message] : cas) {
-    std::ofstream(bin / "widgets-crm", std::ios::trunc) << "#!/bin/sh\nread l\n"
-                                                        << avant << arbre << apres << "\n";
-    fs::permissions(bin / "widgets-crm", static_cast<fs::perms>(0755));
+    std::ofstream(extension, std::ios::trunc) << "#!/bin/sh\nread l\n"
+                                              << avant << arbre << apres << "\n";
+    fs::permissions(extension, static_cast<fs::perms>(0755));
     for (const bool toucher : {false, true}) {
       std::vector<std::string> commande{(bin / "hote-widgets").string(),
                                         "--dossier",

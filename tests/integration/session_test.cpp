@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/dossier_temporaire.hpp"
+#include "tests/support/installation.hpp"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(SessionTest, UneExtensionSertToutesLesRequetes) {
   plateforme::BacASable bac;
   bac.dossierPartage = partage_;
   bac.strict = true;
-  bac.programme = binaires / "widgets-crm";
+  bac.programme = crm::test::installationDe(binaires).extension;
   {
     plateforme::Session session(bac, {});
     const auto catalogue = session.demander({{"requete", "catalogue"}});

@@ -35,7 +35,7 @@ Dessin dessiner(const std::string& kind, WidgetFamily famille,
                 ColorScheme apparence = ColorScheme::light,
                 WidgetRenderingMode rendu = WidgetRenderingMode::fullColor) {
   const crm::test::Fuseau utc("UTC0");
-  const auto polices = Fonts::load();
+  const auto polices = Fonts::load(FontFolders::standard(WCRM_POLICES));
   if (!polices.fonts) throw std::runtime_error(polices.error);
   const PangoMeasurer mesureur(*polices.fonts);
   const auto widget =
@@ -181,7 +181,7 @@ TEST(Images, VibrantNeLaisseAucuneCouleur) {
 // Hairline dashes round a huge frame, as a hostile tree may ask: Cairo would cut millions of
 // dashes per stroke, for minutes; such a stroke is drawn solid.
 TEST(Images, DesTiretsSansNombreSontTracesPleins) {
-  const auto polices = Fonts::load();
+  const auto polices = Fonts::load(FontFolders::standard(WCRM_POLICES));
   ASSERT_TRUE(polices.fonts) << polices.error;
   StrokeStyle trait;
   trait.dash = {0.03, 0.03};

@@ -147,7 +147,7 @@ double contraste(const Pixels& avec, const Pixels& sans, const Rect& boite) {
 class Lisibilite : public ::testing::Test {
  protected:
   Lisibilite() {
-    auto chargees = Fonts::load();
+    auto chargees = Fonts::load(FontFolders::standard(WCRM_POLICES));
     if (!chargees.fonts) throw std::runtime_error(chargees.error);
     polices_.emplace(std::move(*chargees.fonts));
   }

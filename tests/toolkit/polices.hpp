@@ -17,7 +17,7 @@ inline const std::string paragraphe =
     "Les ventes du trimestre dépassent les objectifs fixés en janvier, malgré un mois de mars "
     "plus calme que prévu.";
 
-inline Fonts charger(const FontFolders& dossiers = FontFolders::standard()) {
+inline Fonts charger(const FontFolders& dossiers = FontFolders::standard(WCRM_POLICES)) {
   auto chargees = Fonts::load(dossiers);
   if (!chargees.fonts) throw std::runtime_error(chargees.error);
   return std::move(*chargees.fonts);

@@ -27,7 +27,7 @@ using Design = host::Font::Design;
 
 TEST(Polices, ChaqueGraisseDesDeuxDessinsVientDeSonFichier) {
   const auto polices = charger();
-  const auto dossiers = FontFolders::standard();
+  const auto dossiers = FontFolders::standard(WCRM_POLICES);
   const std::vector<std::pair<Weight, std::pair<const char*, int>>> graisses{
       {Weight::regular, {"Regular", 400}},
       {Weight::semibold, {"SemiBold", 600}},
@@ -115,7 +115,7 @@ TEST(Polices, LeDossierDuSystemeNeSertQuEnSecoursEtSansEcrire) {
   fs::copy_file(secours.file, polices / "perime" / nom);
   fs::last_write_time(polices / "perime",
                       fs::last_write_time(polices / "perime") + std::chrono::hours(1));
-  auto dossiers = FontFolders::standard();
+  auto dossiers = FontFolders::standard(WCRM_POLICES);
   dossiers.system = polices.string();
   dossiers.systemCache = cache.string();
   const auto face = charger(dossiers).faceFor(*texte, cavalier);
@@ -140,7 +140,7 @@ TEST(Polices, LaConfigurationDuProcessusEstCelleDeLaBoiteAOutils) {
   std::vector<std::string> ailleurs;
   while (const FcChar8* dossier = FcStrListNext(dossiers)) {
     const std::string chemin(reinterpret_cast<const char*>(dossier));
-    if (!chemin.starts_with(FontFolders::standard().system)) ailleurs.push_back(chemin);
+    if (!chemin.starts_with(FontFolders::standard(WCRM_POLICES).system)) ailleurs.push_back(chemin);
   }
   FcStrListDone(dossiers);
   EXPECT_EQ(ailleurs, std::vector<std::string>{});
@@ -148,13 +148,13 @@ TEST(Polices, LaConfigurationDuProcessusEstCelleDeLaBoiteAOutils) {
 
 TEST(Polices, UnFichierManquantOuIllisibleEstDitEnFrancais) {
   const DossierTemporaire vide;
-  auto manquants = FontFolders::standard();
+  auto manquants = FontFolders::standard(WCRM_POLICES);
   manquants.nunito = vide.chemin().string();
   const auto sansNunito = Fonts::load(manquants);
   EXPECT_FALSE(sansNunito.fonts);
   EXPECT_EQ(sansNunito.error, "Les polices de la boîte à outils manquent : « " + manquants.nunito +
-                                  "/nunito-latin-400-normal.ttf » et 9 autres ; lancez "
-                                  "scripts/setup.");
+                                  "/nunito-latin-400-normal.ttf » et 9 autres ; réinstallez "
+                                  "widgets-crm, ou reconstruisez-le depuis ses sources.");
 
   const DossierTemporaire abime;
   for (const char* sousEnsemble : {"latin", "latin-ext"}) {
@@ -164,13 +164,13 @@ TEST(Polices, UnFichierManquantOuIllisibleEstDitEnFrancais) {
           << "<html>404</html>";
     }
   }
-  auto illisibles = FontFolders::standard();
+  auto illisibles = FontFolders::standard(WCRM_POLICES);
   illisibles.nunito = abime.chemin().string();
   const auto abimees = Fonts::load(illisibles);
   EXPECT_FALSE(abimees.fonts);
   EXPECT_EQ(abimees.error, "Le fichier de police « " + illisibles.nunito +
-                               "/nunito-latin-400-normal.ttf » est illisible ; lancez "
-                               "scripts/setup.");
+                               "/nunito-latin-400-normal.ttf » est illisible ; réinstallez "
+                               "widgets-crm, ou reconstruisez-le depuis ses sources.");
 }
 }  // namespace
 }  // namespace toolkit

@@ -51,7 +51,7 @@ int mesuresChezUnUtilisateurHostile() {
   const auto& m = maison.chemin();
   const auto avant = mesures(charger());
 
-  const auto faux = FontFolders::standard().nunito + "/nunito-latin-900-normal.ttf";
+  const auto faux = FontFolders::standard(WCRM_POLICES).nunito + "/nunito-latin-900-normal.ttf";
   for (const auto& dossier : {m / ".fonts", m / ".local/share/fonts"}) {
     fs::create_directories(dossier);
     fs::copy_file(faux, dossier / "Inter-Regular.ttf");
