@@ -192,8 +192,8 @@ TEST(ChampsDuPaquet, DisentCeQuIlFautPourLeLancer) {
   EXPECT_EQ(description.front(), "widgets du CRM d’intervention, sur le bureau");
 
   // Each dependency as a name of its own in the list, whatever version it asks.
-  const auto nomme = [](const std::string& liste, const std::string& paquet) {
-    return std::regex_search(liste, std::regex("(^|, )" + paquet + "( \\(|,|$)"));
+  const auto nomme = [](const std::string& liste, const std::string& nom) {
+    return std::regex_search(liste, std::regex("(^|, )" + nom + "( \\(|,|$)"));
   };
   const auto depends = champ("Depends");
   for (const char* requis : {"bubblewrap", "fonts-inter", "fonts-material-design-icons-iconfont",
