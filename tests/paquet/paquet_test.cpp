@@ -79,8 +79,9 @@ TEST_F(Paquet, LEntreeDuBureauEstValide) {
   EXPECT_EQ(verdict.code, 0);
   EXPECT_EQ(verdict.sortie + verdict.erreurs, "");
   const auto texte = lire(entree);
-  for (const char* cle : {"\nName=Widgets du CRM\n", "\nExec=bureau-widgets\n",
-                          "\nIcon=fr.korvane.BureauWidgets\n", "\nCategories=Office;\n"}) {
+  for (const char* cle :
+       {"\nName=Widgets du CRM\n", "\nExec=bureau-widgets\n", "\nIcon=fr.korvane.BureauWidgets\n",
+        "\nCategories=Office;\n", "\nStartupWMClass=bureau-widgets\n"}) {
     EXPECT_NE(texte.find(cle), std::string::npos) << cle;
   }
 }
