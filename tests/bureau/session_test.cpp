@@ -177,11 +177,8 @@ TEST_F(UnSeul, UnSecondBureauPresenteLePremier) {
 
   // The user's board started again: it hands over to the first, which takes the keyboard back,
   // and ends at once with nothing said and no extension of its own.
-  const auto debut = steady_clock::now();
   auto second = utilisateur();
   ASSERT_TRUE(test::attendre([&] { return !second->vivant(); }));
-  const auto duree = duration_cast<milliseconds>(steady_clock::now() - debut);
-  RecordProperty("second_demarrage_ms", static_cast<int>(duree.count()));
   EXPECT_EQ(second->arreter(), 0);
   EXPECT_EQ(second->journal().find("bureau-widgets : "), std::string::npos) << second->journal();
   EXPECT_TRUE(test::attendre([&] { return focus() == sienne; })) << focus();
