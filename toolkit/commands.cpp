@@ -17,7 +17,14 @@ std::string number(double value) {
 }
 
 std::string point(Point p) {
-  return "(" + number(p.x) + "," + number(p.y) + ")";
+  // Appended piece by piece: g++ 12 at -O3 takes `"(" + std::string` for an overlapping copy
+  // (-Wrestrict), a false alarm that would break a release build with warnings as errors.
+  std::string text = "(";
+  text += number(p.x);
+  text += ',';
+  text += number(p.y);
+  text += ')';
+  return text;
 }
 
 std::string color(const Rgba& c) {
