@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,7 @@ class BacDEssai {
     }
     for (const auto& [variable, dossier] : dossiers()) fs::create_directories(dossier);
     fs::permissions(maison_ / ".run", fs::perms::owner_all);
+    ecrireUtilisateurs();
   }
 
   const std::filesystem::path& maison() const { return maison_; }
@@ -82,7 +85,8 @@ class BacDEssai {
         ligne.insert(ligne.end(), {"--unsetenv", variable.substr(0, egal)});
       }
     }
-    ligne.insert(ligne.end(), {"--setenv", "HOME", maison_.string()});
+    ligne.insert(ligne.end(), {"--ro-bind", utilisateurs().string(), "/etc/passwd", "--setenv",
+                               "HOME", maison_.string()});
     for (const auto& [variable, dossier] : dossiers()) {
       ligne.insert(ligne.end(), {"--setenv", variable, dossier.string()});
     }
@@ -116,6 +120,31 @@ class BacDEssai {
   }
 
  private:
+  // The user database the sandbox sees: the machine's, the running user's home in it the
+  // sandbox's, as the programs look for the shared folder there first.
+  std::filesystem::path utilisateurs() const { return maison_.parent_path() / "passwd"; }
+  void ecrireUtilisateurs() const {
+    std::ifstream machine("/etc/passwd");
+    std::ofstream bac(utilisateurs());
+    bool trouve = false;
+    for (std::string ligne; std::getline(machine, ligne);) {
+      std::vector<std::string> champs;
+      std::istringstream lus(ligne);
+      for (std::string champ; std::getline(lus, champ, ':');) champs.push_back(champ);
+      if (champs.size() >= 6 && champs[2] == std::to_string(getuid())) {
+        champs[5] = maison_.string();
+        trouve = true;
+        ligne.clear();
+        for (std::size_t i = 0; i < champs.size(); ++i) ligne += (i ? ":" : "") + champs[i];
+      }
+      bac << ligne << "\n";
+    }
+    if (!trouve) {
+      bac << "utilisateur:x:" << getuid() << ":" << getgid() << "::" << maison_.string()
+          << ":/bin/sh\n";
+    }
+  }
+
   std::vector<std::pair<std::string, std::filesystem::path>> dossiers() const {
     return {{"XDG_CONFIG_HOME", maison_ / ".config"},
             {"XDG_DATA_HOME", maison_ / ".local" / "share"},

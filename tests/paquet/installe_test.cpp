@@ -68,8 +68,8 @@ class Installe : public testing::Test {
   crm::test::BacDEssai bac_{racine_ / "maison", paquet().bin()};
 };
 
-// The trees of the building machine are there outside and out of reach inside; the home is the
-// test's own, and empty.
+// The trees of the building machine are there outside and out of reach inside; the home, as the
+// environment and the user database say it, is the test's own, and empty.
 TEST_F(Installe, LeBacCacheLaMachineQuiConstruit) {
   for (const auto& temoin : crm::test::temoinsDuBatisseur) {
     EXPECT_TRUE(fs::exists(temoin)) << temoin;
@@ -80,11 +80,12 @@ TEST_F(Installe, LeBacCacheLaMachineQuiConstruit) {
             (paquet().bin() / "hote-widgets").string() + "\n/usr/bin/bwrap\n");
   const auto maison = bac_.executer({"/bin/sh", "-c",
                                      "printf '%s\\n' \"$HOME\" \"$XDG_CONFIG_HOME\" \"$PWD\"; "
+                                     "getent passwd \"$(id -u)\" | cut -d: -f6; "
                                      "find \"$HOME\" -type f; command -v hote-widgets"});
   EXPECT_EQ(maison.code, 0) << maison.erreurs;
   EXPECT_EQ(maison.sortie, bac_.maison().string() + "\n" + (bac_.maison() / ".config").string() +
-                               "\n" + bac_.maison().string() + "\n" +
-                               (paquet().bin() / "hote-widgets").string() + "\n");
+                               "\n" + bac_.maison().string() + "\n" + bac_.maison().string() +
+                               "\n" + (paquet().bin() / "hote-widgets").string() + "\n");
 }
 
 // The same gallery from the package in the sandbox and from the build tree outside, every
