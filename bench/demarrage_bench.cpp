@@ -3,7 +3,9 @@
 // one label started the same way; the ratio of the two medians, the goal 1.5 or less. "Drawn" is
 // seen from outside, as the tests see it: the screen read again and again until every widget
 // shows as `hote-widgets rendre` draws it (the bare window: until the screen changed). The time
-// the board's window first shows, empty, is given apart.
+// the board's window first shows, empty, is given apart. Then, on a session bus of its own, the
+// user's own board (unique in the session) against the same board made its own by --dossier, to
+// their windows, and what a second start of the user's board takes to hand over and end.
 //
 //     build/bin/bench_demarrage [RUNS]   (default 7)
 
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,5 +169,57 @@ int main(int argc, char** argv) {
     std::printf("%-8s ratio (drawn / bare window): %.2f; the screen read every %.0f ms\n", nom,
                 mediane(dessine) / mediane(nue), mediane(lectures));
   }
+
+  // On a session bus of its own, under X11: the user's own board (unique in the session, so it
+  // asks the bus first) against the same default board made its own by --dossier, each to its
+  // window on the screen; then the user's board started again while one runs, from its start
+  // to its exit, having handed over.
+  const auto bus = plateforme::executer(
+      {"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"}, "");
+  if (!bus || bus->code != 0) return 1;
+  std::istringstream lu(bus->sortie);
+  std::string adresse;
+  pid_t pidBus = 0;
+  std::getline(lu, adresse);
+  lu >> pidBus;
+  setenv("DBUS_SESSION_BUS_ADDRESS", adresse.c_str(), 1);
+  setenv("GDK_BACKEND", "x11", 1);
+  {
+    bureau::test::Ecran ecran(Affichage::x11, 1280, 800);
+    const auto vide = ecran.image();
+    const auto montree = [&](const std::vector<std::string>& commande) {
+      const auto debut = steady_clock::now();
+      auto programme = std::make_unique<bureau::test::Programme>(commande);
+      if (!bureau::test::attendre([&] { return changes(vide, ecran.image()) > 1000; })) {
+        std::cerr << commande.front() << ": no window in 20 s\n" << programme->journal();
+        std::exit(1);
+      }
+      return std::pair{duration<double, std::milli>(steady_clock::now() - debut).count(),
+                       std::move(programme)};
+    };
+    const auto seul = (binaires / "bureau-widgets").string();
+    std::vector<double> unique, propre, second;
+    for (int essai = 0; essai < essais; ++essai) {
+      propre.push_back(montree({seul, "--dossier", partage.string()}).first);
+      bureau::test::attendre([&] { return changes(vide, ecran.image()) < 1000; });
+      auto [temps, premier] = montree({seul});
+      unique.push_back(temps);
+      const auto debut = steady_clock::now();
+      bureau::test::Programme encore({seul});
+      while (encore.vivant()) std::this_thread::sleep_for(milliseconds(1));
+      second.push_back(duration<double, std::milli>(steady_clock::now() - debut).count());
+      if (encore.arreter() != 0) {
+        std::cerr << "the second start failed: " << encore.journal();
+        std::exit(1);
+      }
+      premier->arreter();
+      bureau::test::attendre([&] { return changes(vide, ecran.image()) < 1000; });
+    }
+    std::printf(
+        "X11, a session bus: window shown, --dossier %.0f ms, the user's own %.0f ms; "
+        "a second start of the user's own ends in %.0f ms\n",
+        mediane(propre), mediane(unique), mediane(second));
+  }
+  kill(pidBus, SIGTERM);
   return 0;
 }

@@ -31,10 +31,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* identifiant = "fr.korvane.BureauWidgets";
+
 struct Demarrage {
   std::vector<std::string> widgets;
   fs::path dossier;
   std::optional<fs::path> tableau;  // where the user's board is kept, if anywhere
+  // The user's own board (no widgets named, no folder): one per session, a second start
+  // presenting the first's window.
+  bool unique = false;
+  GDBusConnection* bus = nullptr;  // the session's, kept for the application to register on
   plateforme::BacASable bac;
   plateforme::Bornes bornes;
   toolkit::FontFolders polices;
@@ -109,9 +115,18 @@ void catalogueRecu(Demarrage& d, GtkApplication* application, bureau::Reponse re
                     d.dossier, d.bac.dossierPartage.has_value(), std::move(garde), std::move(avis));
 }
 
+void demanderCatalogue(Demarrage& d);
+
 void activer(GtkApplication* application, gpointer donnees) {
   auto& d = *static_cast<Demarrage*>(donnees);
-  if (std::exchange(d.active, true)) return;  // activated again: the window is there
+  if (std::exchange(d.active, true)) {
+    // Started again in this session: the window shown to the user, with the token GTK took from
+    // that start; still loading, it is presented as it appears.
+    if (d.planche) d.planche->presenter();
+    return;
+  }
+  // The board that made this one wait ended before it registered: this one starts its own.
+  if (!d.service) demanderCatalogue(d);
   try {
     d.peintre.emplace(d.polices);
   } catch (const toolkit::RenderFailure& echec) {
@@ -163,6 +178,7 @@ std::optional<int> lireLigneDeCommande(int argc, char** argv, Demarrage& d) {
     d.bornes.reponse = plateforme::delai(delaiTexte);
     d.dossier = dossierOpt->count() > 0 ? plateforme::dossierNomme(dossierTexte)
                                         : crm::Partage::fichier().parent_path();
+    d.unique = d.widgets.empty() && dossierOpt->count() == 0;
   } catch (const CLI::CallForHelp& aide) {
     return app.exit(aide);
   } catch (const CLI::ParseError&) {
@@ -174,6 +190,24 @@ std::optional<int> lireLigneDeCommande(int argc, char** argv, Demarrage& d) {
     return 1;
   }
   return std::nullopt;
+}
+
+// Whether the user's board already runs in this session: the application's name owned on the
+// session bus. A bus out of reach answers no, and GLib then registers nothing: the board runs
+// as if it were the only one.
+bool dejaLance(Demarrage& d) {
+  d.bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!d.bus) return false;
+  GVariant* reponse = g_dbus_connection_call_sync(
+      d.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "NameHasOwner", g_variant_new("(s)", identifiant), G_VARIANT_TYPE("(b)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  gboolean possede = FALSE;
+  if (reponse) {
+    g_variant_get(reponse, "(b)", &possede);
+    g_variant_unref(reponse);
+  }
+  return possede;
 }
 
 }  // namespace
@@ -208,7 +242,8 @@ int main(int argc, char** argv) {
   // enough that the board's memory stays its own.
   d.bornes.ligne = 4 * 1024 * 1024;
   if (fs::is_directory(d.dossier, erreur)) d.bac.dossierPartage = d.dossier;
-  demanderCatalogue(d);
+  // A second start of the user's board only hands over to the first: no sandbox of its own.
+  if (!d.unique || !dejaLance(d)) demanderCatalogue(d);
 
   // The widgets are drawn with Cairo on the processor: OpenGL would add nothing to a window that
   // changes a few times an hour but its driver's memory (five times the board's own with a
@@ -225,10 +260,11 @@ int main(int argc, char** argv) {
   }
 
   d.sombre = bureau::preferenceSombreDeGtk();
-  // Each board is its own, made from its command line: no second instance is handed over.
-  // libadwaita's application: its style follows the desktop's colour scheme and contrast.
-  GtkApplication* application =
-      GTK_APPLICATION(adw_application_new("fr.korvane.BureauWidgets", G_APPLICATION_NON_UNIQUE));
+  // The user's board is unique in the session: a second one's run activates the first and
+  // ends. A board made from its command line is its own. libadwaita's application: its style
+  // follows the desktop's colour scheme and contrast.
+  GtkApplication* application = GTK_APPLICATION(adw_application_new(
+      identifiant, d.unique ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE));
   d.application = application;
   g_signal_connect(application, "activate", G_CALLBACK(activer), &d);
   // Ended by the session (logout) or a terminal: the window closes and the extension with it.
@@ -246,5 +282,6 @@ int main(int argc, char** argv) {
   d.planche.reset();
   d.service.reset();
   g_object_unref(application);
+  if (d.bus) g_object_unref(d.bus);
   return d.code != 0 ? d.code : statut;
 }

@@ -145,8 +145,9 @@ void synchroniser(const fs::path& dossier) {
   if (fd.fd() >= 0) fsync(fd.fd());
 }
 
-// `dossier` and its missing parents, created private as the XDG rule asks, each new entry
-// made durable so that the file written below it is not lost with it.
+}  // namespace
+
+// Each new entry made durable, so that the file written below it is not lost with it.
 bool creerDossiers(const fs::path& dossier) {
   const auto parent = dossier.parent_path();
   if (mkdir(dossier.c_str(), 0700) != 0) {
@@ -159,6 +160,8 @@ bool creerDossiers(const fs::path& dossier) {
   synchroniser(parent.empty() ? fs::path(".") : parent);
   return true;
 }
+
+namespace {
 
 // The whole file, or nothing when reading fails; stops one byte past the bound.
 std::optional<std::string> lireTout(int fd) {

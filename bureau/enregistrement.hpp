@@ -60,6 +60,10 @@ TableauCharge chargerTableau(const std::filesystem::path& fichier,
 // save takes that long.
 inline constexpr std::chrono::seconds provisoirePerime{60};
 
+// `dossier` and its missing parents created private (0700), as the XDG rule asks for the
+// user's folders; whether it is there now (an existing one, or a link to one, as it is).
+bool creerDossiers(const std::filesystem::path& dossier);
+
 // Writes the board into `fichier`, creating its folders (mode 0700) as needed, atomically and
 // durably; the French sentence when it cannot. The new files a killed save left in that folder
 // (".tableau.json.NNN.part", regular files older than `provisoirePerime`) are removed first.

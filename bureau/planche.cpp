@@ -56,12 +56,22 @@ void faire(GSimpleAction*, GVariant*, gpointer planche) {
   (static_cast<Planche*>(planche)->*quoi)();
 }
 
-// The window's actions, as planche.ui names them: the bar's button and Ctrl+N, the primary menu;
+// The window's actions, as planche.ui names them: the bar's button and Ctrl+N, the primary menu
+// (its check for the session's start included);
 // a removal's toast's "Annuler", with the widget's number, and Ctrl+Z, the newest one's.
 constexpr GActionEntry actionsFenetre[] = {
     {"ajouter", faire<&Planche::ouvrirGalerie>, nullptr, nullptr, nullptr, {}},
     {"a-propos", faire<&Planche::aPropos>, nullptr, nullptr, nullptr, {}},
     {"annuler", faire<&Planche::annuler>, nullptr, nullptr, nullptr, {}},
+    // A check: activated, its state toggled, which "lancer" carries out or refuses.
+    {"lancer",
+     nullptr,
+     nullptr,
+     "false",
+     [](GSimpleAction*, GVariant* voulu, gpointer planche) {
+       static_cast<Planche*>(planche)->lancer(g_variant_get_boolean(voulu));
+     },
+     {}},
     {"retablir",
      [](GSimpleAction*, GVariant* numero, gpointer planche) {
        static_cast<Planche*>(planche)->retablir(g_variant_get_uint64(numero));
@@ -170,10 +180,13 @@ void Planche::construireFenetre(GtkApplication* application) {
   vide_ = objet("vide");
   barre_ = objet("barre");
   nommer(objet("ajouter"), "Ajouter des widgets");
+  auto* boutonMenu = objet("menu");
   g_object_unref(plan);  // the window holds what it is made of
   gtk_window_set_application(GTK_WINDOW(fenetre_), application);
   g_action_map_add_action_entries(G_ACTION_MAP(fenetre_), actionsFenetre,
                                   G_N_ELEMENTS(actionsFenetre), this);
+  lancement_.emplace(G_SIMPLE_ACTION(g_action_map_lookup_action(G_ACTION_MAP(fenetre_), "lancer")),
+                     boutonMenu);
   // The keys, shown by Ctrl+? ("win.show-help-overlay", which the window adds with them).
   GtkBuilder* aide = gtk_builder_new();
   GBytes* raccourcis = ressource("raccourcis.ui");
@@ -518,6 +531,17 @@ void Planche::ouvrirLien(Tuile& tuile, const host::URL& url) {
 
 void Planche::avis(const std::string& phrase, bool durable) {
   if (fenetre_ && avis_) avis_->dire(phrase, durable);
+}
+
+void Planche::presenter() {
+  if (fenetre_) gtk_window_present(GTK_WINDOW(fenetre_));
+}
+
+void Planche::lancer(bool voulu) {
+  if (const auto echec = lancement_->changer(voulu)) {
+    avis(*echec);
+    journal(*echec);
+  }
 }
 
 void Planche::aPropos() {

@@ -17,6 +17,7 @@
 
 #include "bureau/apparence.hpp"
 #include "bureau/avis.hpp"
+#include "bureau/case_lancement.hpp"
 #include "bureau/chronologie.hpp"
 #include "bureau/configuration.hpp"
 #include "bureau/demandes.hpp"
@@ -72,6 +73,10 @@ class Planche {
   // board's order; false when there is none.
   bool focaliserVoisin(const Tuile& tuile, int pas);
   void fermer();
+  // Shown above the others and given the keyboard: the board asked for again (a second start).
+  void presenter();
+  // The primary menu's check: the board started with the session or no longer.
+  void lancer(bool voulu);
   void aPropos();
   void menu(Tuile& tuile, double x, double y);
   void modifier(Tuile& tuile);
@@ -124,6 +129,7 @@ class Planche {
   Budget budget_;
   GtkWidget* fenetre_ = nullptr;
   std::optional<Avis> avis_;
+  std::optional<CaseLancement> lancement_;
   GtkWidget* rangs_ = nullptr;  // the grid (quadrillage.hpp), its children in tuiles_' order
   GtkWidget* vide_ = nullptr;
   GtkWidget* barre_ = nullptr;

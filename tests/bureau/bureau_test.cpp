@@ -340,11 +340,11 @@ TEST_F(Bureau, LaChronologieSuitLeTempsLeFichierEtL_Extension) {
 }
 
 // The primary menu (F10, as in every application's window) opens "À propos de Widgets du CRM",
-// which Escape closes.
+// below the session's check, which Escape closes.
 TEST_F(Bureau, LeMenuPrincipalOuvreAPropos) {
   demarrer({"CRMEspace:medium"});
   xdotool({"key", "F10"}, fenetre_);
-  xdotool({"key", "Return"});
+  xdotool({"key", "Down", "Return"});
   const auto aPropos = fenetre("À propos de Widgets du CRM");
   ASSERT_FALSE(aPropos.empty());
   xdotool({"key", "Escape"}, aPropos);

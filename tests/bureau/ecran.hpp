@@ -258,9 +258,13 @@ class Programme {
   Programme& operator=(const Programme&) = delete;
 
   pid_t pid() const { return processus_.pid; }
+  // Without reaping it: its exit code is still there for `arreter`.
   bool vivant() const {
-    int statut = 0;
-    return processus_.pid > 0 && waitpid(processus_.pid, &statut, WNOHANG) == 0;
+    siginfo_t info{};
+    return processus_.pid > 0 &&
+           waitid(P_PID, static_cast<id_t>(processus_.pid), &info, WEXITED | WNOHANG | WNOWAIT) ==
+               0 &&
+           info.si_pid == 0;
   }
   // Ends it as a session does, then its exit code and what it wrote on its error output.
   int arreter() {

@@ -1,0 +1,33 @@
+#include "bureau/case_lancement.hpp"
+
+#include <gtk/gtk.h>
+
+#include "bureau/lancement.hpp"
+
+namespace bureau {
+
+CaseLancement::CaseLancement(GSimpleAction* action, GtkWidget* boutonMenu)
+    : action_(action),
+      fichier_(cheminLancement(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir())),
+      // Read now, before an upgrade may replace the program under its name.
+      programme_(programmeCourant()) {
+  g_simple_action_set_enabled(action_, fichier_.has_value());
+  relire();
+  g_signal_connect_swapped(gtk_menu_button_get_popover(GTK_MENU_BUTTON(boutonMenu)), "show",
+                           G_CALLBACK(+[](CaseLancement* c) { c->relire(); }), this);
+}
+
+void CaseLancement::relire() {
+  g_simple_action_set_state(action_,
+                            g_variant_new_boolean(fichier_ && lancementInscrit(*fichier_)));
+}
+
+std::optional<std::string> CaseLancement::changer(bool voulu) {
+  if (!fichier_) return std::nullopt;
+  auto echec = voulu ? inscrireLancement(*fichier_, programme_.value_or(std::filesystem::path{}))
+                     : retirerLancement(*fichier_);
+  if (!echec) g_simple_action_set_state(action_, g_variant_new_boolean(voulu));
+  return echec;
+}
+
+}  // namespace bureau

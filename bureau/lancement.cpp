@@ -1,0 +1,192 @@
+#include "bureau/lancement.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "bureau/enregistrement.hpp"
+#include "host/printable.hpp"
+#include "plateforme/descripteur.hpp"
+#include "plateforme/ecriture.hpp"
+
+namespace bureau {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string cite(const fs::path& chemin) {
+  return "« " + host::printable(chemin.string()) + " »";
+}
+
+std::string_view sansBlancs(std::string_view texte) {
+  const auto debut = texte.find_first_not_of(" \t");
+  if (debut == std::string_view::npos) return {};
+  const auto fin = texte.find_last_not_of(" \t\r");
+  return texte.substr(debut, fin - debut + 1);
+}
+
+// A boolean as the desktop's key-file reader takes it; absent for anything else.
+std::optional<bool> booleen(std::string_view valeur) {
+  if (valeur == "true" || valeur == "1") return true;
+  if (valeur == "false" || valeur == "0") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> cheminLancement(const char* xdgConfigHome, const fs::path& home) {
+  const fs::path xdg = xdgConfigHome != nullptr ? xdgConfigHome : "";
+  if (!xdg.is_absolute() && !home.is_absolute()) return std::nullopt;
+  const auto configuration = xdg.is_absolute() ? xdg : home / ".config";
+  return configuration / "autostart" / nomLancement;
+}
+
+std::optional<std::string> argumentExec(std::string_view programme) {
+  if (programme.empty() || !host::validUtf8(programme)) return std::nullopt;
+  constexpr std::string_view reserves = " \t\n\"'\\><~|&;$*?#()`";
+  const bool citer = programme.find_first_of(reserves) != std::string_view::npos;
+  // First the Exec key's own rules: quotes around an argument with a reserved character, a
+  // backslash before the four a quoted one escapes, "%" doubled (not a field code).
+  std::string argument = citer ? "\"" : "";
+  for (const char c : programme) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\n' && c != '\t' && c != '\r') || u == 0x7f) return std::nullopt;
+    if (citer && (c == '"' || c == '`' || c == '$' || c == '\\')) argument += '\\';
+    argument += c;
+    if (c == '%') argument += '%';
+  }
+  if (citer) argument += '"';
+  // Then a string value's escapes, which the reader undoes before it splits the arguments.
+  std::string valeur;
+  for (const char c : argument) {
+    switch (c) {
+      case '\\':
+        valeur += "\\\\";
+        break;
+      case '\n':
+        valeur += "\\n";
+        break;
+      case '\t':
+        valeur += "\\t";
+        break;
+      case '\r':
+        valeur += "\\r";
+        break;
+      default:
+        valeur += c;
+    }
+  }
+  return valeur;
+}
+
+std::optional<std::string> entreeLancement(const fs::path& programme) {
+  if (!programme.is_absolute()) return std::nullopt;
+  const auto exec = argumentExec(programme.string());
+  if (!exec) return std::nullopt;
+  // Without NoDisplay: the desktop's list of startup programs shows it, to be turned off there.
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Widgets du CRM\n"
+         "Comment=Les widgets du CRM sur le bureau, tenus à jour par leurs chronologies\n"
+         "Exec=" +
+         *exec +
+         "\n"
+         "Icon=fr.korvane.BureauWidgets\n"
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool lancementActif(std::string_view texte) {
+  bool entree = false, cache = false, active = true;
+  while (!texte.empty()) {
+    const auto fin = texte.find('\n');
+    const auto ligne = sansBlancs(texte.substr(0, fin));
+    texte = fin == std::string_view::npos ? std::string_view{} : texte.substr(fin + 1);
+    if (ligne.empty() || ligne.front() == '#') continue;
+    if (ligne.front() == '[') {
+      entree = ligne == "[Desktop Entry]";
+      continue;
+    }
+    const auto egal = ligne.find('=');
+    if (!entree || egal == std::string_view::npos) continue;
+    const auto cle = sansBlancs(ligne.substr(0, egal));
+    const auto valeur = booleen(sansBlancs(ligne.substr(egal + 1)));
+    if (cle == "Hidden") cache = valeur.value_or(false);
+    if (cle == "X-GNOME-Autostart-enabled") active = valeur.value_or(true);
+  }
+  return !cache && active;
+}
+
+bool lancementInscrit(const fs::path& fichier) {
+  // Without blocking on a FIFO or a device put there: only a regular file is read.
+  const plateforme::Descripteur fd{
+      open(fichier.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  struct stat etat {};
+  if (fd.fd() < 0 || fstat(fd.fd(), &etat) != 0 || !S_ISREG(etat.st_mode) ||
+      static_cast<std::uintmax_t>(etat.st_size) > lancementOctetsAuPlus) {
+    return false;
+  }
+  std::string texte;
+  char tampon[4096];
+  for (;;) {
+    const auto n = ::read(fd.fd(), tampon, sizeof tampon);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    texte.append(tampon, static_cast<std::size_t>(n));
+    // Grown since its size was read: not a file the board can trust either.
+    if (texte.size() > lancementOctetsAuPlus) return false;
+  }
+  return lancementActif(texte);
+}
+
+std::optional<std::string> inscrireLancement(const fs::path& fichier, const fs::path& programme) {
+  const auto entree = entreeLancement(programme);
+  if (!entree) {
+    return "Le chemin de ce programme, " + cite(programme) +
+           ", ne peut pas s’écrire dans une entrée de bureau : il ne sera pas lancé à "
+           "l’ouverture de session.";
+  }
+  const auto echec =
+      "Le lancement à l’ouverture de session ne peut pas être inscrit dans " + cite(fichier) + ".";
+  const auto nom = fichier.filename().string();
+  const auto parent = fichier.parent_path();
+  if (nom.empty() || parent.empty() || !creerDossiers(parent)) return echec;
+  const plateforme::Descripteur dossier{open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dossier.fd() < 0) return echec;
+  plateforme::retirerProvisoiresPerimes(dossier.fd(), nom, provisoirePerime);
+  if (!plateforme::ecrireDans(dossier.fd(), nom, *entree, {0644, true})) return echec;
+  return std::nullopt;
+}
+
+std::optional<std::string> retirerLancement(const fs::path& fichier) {
+  const auto echec =
+      "Le lancement à l’ouverture de session ne peut pas être retiré de " + cite(fichier) + ".";
+  const auto nom = fichier.filename().string();
+  const auto parent = fichier.parent_path();
+  if (nom.empty() || parent.empty()) return echec;
+  const plateforme::Descripteur dossier{open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dossier.fd() < 0) return errno == ENOENT ? std::nullopt : std::optional(echec);
+  // unlinkat removes a link itself, whatever it points to.
+  if (unlinkat(dossier.fd(), nom.c_str(), 0) != 0 && errno != ENOENT) return echec;
+  fsync(dossier.fd());
+  return std::nullopt;
+}
+
+std::optional<fs::path> programmeCourant() {
+  std::error_code erreur;
+  auto programme = fs::read_symlink("/proc/self/exe", erreur);
+  if (erreur || !programme.is_absolute()) return std::nullopt;
+  // The kernel's mark for a file unlinked while it runs; the new file is at the old path.
+  constexpr std::string_view efface = " (deleted)";
+  const auto texte = programme.string();
+  if (texte.ends_with(efface) && !fs::exists(programme, erreur)) {
+    programme = texte.substr(0, texte.size() - efface.size());
+  }
+  return programme;
+}
+
+}  // namespace bureau

@@ -1,0 +1,223 @@
+// The board and the user's session: started when it opens, from the primary menu's check, and
+// one user's board per session, a second start presenting the first.
+
+#include <sys/stat.h>
+
+#include "bureau/lancement.hpp"
+#include "tests/bureau/bureau.hpp"
+#include "tests/bureau/portail.hpp"
+#include "tests/bureau/processus.hpp"
+
+namespace bureau {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using test::Affichage;
+using test::binaires;
+using test::Bureau;
+
+std::string lireOctets(const fs::path& fichier) {
+  std::ifstream flux(fichier, std::ios::binary);
+  return {std::istreambuf_iterator<char>(flux), {}};
+}
+
+class Session : public Bureau {
+ protected:
+  void SetUp() override {
+    Bureau::SetUp();
+    umask(022);
+  }
+
+  // The primary menu's first entry, "Lancer à l’ouverture de session", from the keyboard, as
+  // each time it opens: the menu closes with it.
+  void basculer() {
+    xdotool({"key", "F10"}, fenetre_);
+    xdotool({"key", "Return"});
+  }
+
+  // The entry the board writes for itself: the program it runs, as the system names it.
+  std::string entree() const {
+    return *entreeLancement(fs::canonical(binaires / "bureau-widgets"));
+  }
+
+  // Whether the entry is the board's own, a regular file in place of whatever was there.
+  bool inscrit() const {
+    return fs::is_regular_file(fs::symlink_status(lancement_)) &&
+           lireOctets(lancement_) == entree();
+  }
+
+  fs::path autostart_ = configuration_ / "autostart";
+  fs::path lancement_ = autostart_ / nomLancement;
+  fs::path dehors_ = racine_ / "dehors.desktop";
+};
+
+TEST_F(Session, LaCaseInscritEtRetireLeLancement) {
+  demarrer({"CRMEspace:medium"});
+  // Checked: the entry written, the folders created private.
+  basculer();
+  ASSERT_TRUE(test::attendre([&] { return inscrit(); }));
+  EXPECT_EQ(fs::status(autostart_).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(lancement_).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                      fs::perms::group_read |
+                                                      fs::perms::others_read);
+  const auto verdict = plateforme::executer({"desktop-file-validate", lancement_.string()}, "");
+  ASSERT_TRUE(verdict);
+  EXPECT_EQ(verdict->code, 0) << verdict->sortie << verdict->erreurs;
+  // Unchecked: removed.
+  basculer();
+  ASSERT_TRUE(test::attendre([&] { return !fs::exists(fs::symlink_status(lancement_)); }));
+
+  // Someone else's entry, through a link, read when the menu opens: checked, so the choice
+  // removes the link, never its target.
+  std::ofstream(dehors_) << entree();
+  fs::create_symlink(dehors_, lancement_);
+  basculer();
+  ASSERT_TRUE(test::attendre([&] { return !fs::exists(fs::symlink_status(lancement_)); }));
+  EXPECT_EQ(lireOctets(dehors_), entree());
+
+  // A hidden entry behind a link reads as unchecked: checking writes the board's own in the
+  // link's place and leaves the file outside as it was.
+  const std::string cachee = "[Desktop Entry]\nType=Application\nName=x\nExec=x\nHidden=true\n";
+  std::ofstream(dehors_) << cachee;
+  fs::create_symlink(dehors_, lancement_);
+  basculer();
+  ASSERT_TRUE(test::attendre([&] { return inscrit(); }));
+  EXPECT_EQ(lireOctets(dehors_), cachee);
+  EXPECT_TRUE(bureau_->vivant());
+  EXPECT_EQ(bureau_->arreter(), 0);
+  EXPECT_EQ(bureau_->journal().find("bureau-widgets : "), std::string::npos) << bureau_->journal();
+}
+
+TEST_F(Session, UnLancementImpossibleLeDitEtLaCaseResteCommeElleEtait) {
+  // A folder the board cannot write: read-only, or, as root writes into any folder, a file in
+  // its place.
+  const bool racine = geteuid() == 0;
+  if (racine) {
+    std::ofstream(autostart_) << "x";
+  } else {
+    fs::create_directories(autostart_);
+    fs::permissions(autostart_, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  demarrer({"CRMEspace:medium"});
+  basculer();
+  EXPECT_TRUE(test::attendre([&] { return toast().has_value(); })) << "no toast";
+  EXPECT_FALSE(fs::exists(lancement_));
+  // The folder made writable: the check stayed unchecked, and the same choice now writes it.
+  if (racine) fs::remove(autostart_);
+  if (!racine) fs::permissions(autostart_, fs::perms::owner_all);
+  basculer();
+  ASSERT_TRUE(test::attendre([&] { return inscrit(); }));
+  EXPECT_EQ(bureau_->arreter(), 0);
+  EXPECT_NE(
+      bureau_->journal().find(
+          "bureau-widgets : Le lancement à l’ouverture de session ne peut pas être inscrit dans "
+          "« " +
+          lancement_.string() + " ».\n"),
+      std::string::npos)
+      << bureau_->journal();
+}
+
+// The board windows on the screen, by their X ids.
+std::vector<std::string> planches() {
+  const auto trouvees = plateforme::executer(
+      {"xdotool", "search", "--onlyvisible", "--name", "^Widgets du CRM$"}, "");
+  std::vector<std::string> ids;
+  if (!trouvees) return ids;
+  std::istringstream lignes(trouvees->sortie);
+  for (std::string id; std::getline(lignes, id);) ids.push_back(id);
+  return ids;
+}
+
+std::string focus() {
+  const auto lu = plateforme::executer({"xdotool", "getwindowfocus"}, "");
+  return lu && lu->code == 0 ? lu->sortie.substr(0, lu->sortie.find('\n')) : "";
+}
+
+// Whether the session bus names the user's board.
+bool nomPris() {
+  const auto lu =
+      plateforme::executer({"dbus-send", "--session", "--print-reply",
+                            "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus.NameHasOwner", "string:fr.korvane.BureauWidgets"},
+                           "");
+  return lu && lu->sortie.find("boolean true") != std::string::npos;
+}
+
+class UnSeul : public Bureau {
+ protected:
+  void SetUp() override {
+    Bureau::SetUp();
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("GDK_SCALE", "1", 1);
+    ecran_ = std::make_unique<test::Ecran>(Affichage::x11, 1600, 1000, 1);
+    bus_.emplace(0);
+  }
+
+  // The user's own board: no widgets named, no folder.
+  static std::unique_ptr<test::Programme> utilisateur() {
+    return std::make_unique<test::Programme>(
+        std::vector<std::string>{(binaires / "bureau-widgets").string()});
+  }
+
+  std::optional<test::Portail> bus_;  // a session bus of the test's own
+};
+
+TEST_F(UnSeul, UnSecondBureauPresenteLePremier) {
+  auto premier = utilisateur();
+  ASSERT_TRUE(test::attendre([] { return planches().size() == 1; })) << premier->journal();
+  const auto sienne = planches().front();
+  // A board of its own folder is its own, beside the first; it takes the keyboard.
+  test::Programme autre({(binaires / "bureau-widgets").string(), "--dossier", partage_.string()});
+  ASSERT_TRUE(test::attendre([] { return planches().size() == 2; }));
+  const auto ids = planches();
+  const auto autreId = ids.front() == sienne ? ids.back() : ids.front();
+  xdotool({}, autreId);
+  ASSERT_EQ(focus(), autreId);
+
+  // The user's board started again: it hands over to the first, which takes the keyboard back,
+  // and ends at once with nothing said and no extension of its own.
+  auto second = utilisateur();
+  ASSERT_TRUE(test::attendre([&] { return !second->vivant(); }));
+  EXPECT_EQ(second->arreter(), 0);
+  EXPECT_EQ(second->journal().find("bureau-widgets : "), std::string::npos) << second->journal();
+  EXPECT_TRUE(test::attendre([&] { return focus() == sienne; })) << focus();
+  EXPECT_EQ(planches().size(), 2u);
+  EXPECT_TRUE(premier->vivant());
+  EXPECT_EQ(test::enfants(premier->pid(), "widgets-crm", true).size(), 1u);
+
+  // Widgets named on the command line: a board of its own too.
+  test::Programme nommes({(binaires / "bureau-widgets").string(), "CRMEspace:medium"});
+  EXPECT_TRUE(test::attendre([] { return planches().size() == 3; }));
+  EXPECT_TRUE(autre.vivant());
+  EXPECT_TRUE(nommes.vivant());
+  EXPECT_EQ(premier->arreter(), 0);
+}
+
+// The second start comes while the first still waits for its catalogue: the window shows once,
+// when it is ready, and the second start has ended by then or soon after, without a word.
+TEST_F(UnSeul, UnSecondBureauPendantLeChargementNeSePerdPas) {
+  auto premier = utilisateur();
+  ASSERT_TRUE(test::attendre([] { return nomPris(); }, seconds(20)));
+  auto second = utilisateur();
+  ASSERT_TRUE(test::attendre([] { return planches().size() == 1; })) << premier->journal();
+  ASSERT_TRUE(test::attendre([&] { return !second->vivant(); }));
+  EXPECT_EQ(second->arreter(), 0);
+  EXPECT_EQ(second->journal().find("bureau-widgets : "), std::string::npos) << second->journal();
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(planches().size(), 1u);
+  EXPECT_TRUE(premier->vivant());
+  EXPECT_EQ(premier->arreter(), 0);
+}
+
+// Without a session bus the user's board still starts, as the only one it can know of.
+TEST_F(Session, SansBusDeSessionLeBureauDemarreQuandMeme) {
+  setenv("GDK_BACKEND", "x11", 1);
+  ecran_ = std::make_unique<test::Ecran>(Affichage::x11, 1600, 1000, 1);
+  test::Programme seul({(binaires / "bureau-widgets").string()});
+  EXPECT_TRUE(test::attendre([] { return planches().size() == 1; })) << seul.journal();
+  EXPECT_EQ(seul.arreter(), 0);
+}
+
+}  // namespace
+}  // namespace bureau
