@@ -9,6 +9,7 @@
 #include "bureau/planche.hpp"
 #include "tests/bureau/bureau.hpp"
 #include "tests/bureau/ecran.hpp"
+#include "tests/bureau/portail.hpp"
 #include "tests/bureau/processus.hpp"
 #include "tests/paquet/bac_d_essai.hpp"
 #include "tests/paquet/entree_de_bureau.hpp"
@@ -71,6 +72,23 @@ class BureauInstalle : public test::Bureau {
     }
   }
 
+  // The user's own board, as a desktop starts it: the snapshot where the CRM application writes
+  // it, in the home, and a screen.
+  void commeLUtilisateur() {
+    const auto dossier = maison_ / "Library" / "Application Support" / "CRM-Korvane-Widgets";
+    fs::create_directories(dossier);
+    fs::copy_file(partage_ / "donnees.json", dossier / "donnees.json");
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("GDK_SCALE", "1", 1);
+    ecran_ = std::make_unique<test::Ecran>(1600, 1000);
+  }
+
+  // The primary menu's "Lancer à l’ouverture de session", from the keyboard.
+  void basculerLancement() {
+    xdotool({"key", "F10"}, fenetre_);
+    xdotool({"key", "Return"});
+  }
+
   fs::path maison_ = racine_ / "maison";
   crm::test::BacDEssai bac_{maison_, paquet().bin()};
 };
@@ -109,18 +127,11 @@ TEST_F(BureauInstalle, ChaqueWidgetEstDessineCommeLeRendu) {
 TEST_F(BureauInstalle, LaLigneExecDeL_EntreeOuvreLeBureau) {
   const auto entree =
       paquet().usr() / "share" / "applications" / "fr.korvane.BureauWidgets.desktop";
-  if (!fs::exists(entree)) GTEST_SKIP() << "this package has no desktop entry yet";
   const auto cles = crm::test::clesDEntree(entree);
   ASSERT_TRUE(cles.contains("Exec"));
   const auto commande = crm::test::commandeExec(cles.at("Exec"), cles, entree);
   ASSERT_TRUE(commande) << cles.at("Exec");
-  const auto dossier = maison_ / "Library" / "Application Support" / "CRM-Korvane-Widgets";
-  fs::create_directories(dossier);
-  fs::copy_file(partage_ / "donnees.json", dossier / "donnees.json");
-
-  setenv("GDK_BACKEND", "x11", 1);
-  setenv("GDK_SCALE", "1", 1);
-  ecran_ = std::make_unique<test::Ecran>(1600, 1000);
+  commeLUtilisateur();
   lancer(*commande);
   // The program that runs is the package's.
   const auto lances = test::enfants(bureau_->pid(), "bureau-widgets", true);
@@ -128,6 +139,36 @@ TEST_F(BureauInstalle, LaLigneExecDeL_EntreeOuvreLeBureau) {
   EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(lances[0]) + "/exe"),
             paquet().bin() / "bureau-widgets");
   chaqueWidgetMontre(parDefaut, false);
+}
+
+// The session's side of the package's board: the menu's check writes an autostart entry whose
+// Exec line starts the package's board, which, the first still running on the session's bus,
+// hands over to it and exits 0; unchecking removes the entry.
+TEST_F(BureauInstalle, LeLancementAvecLaSessionDemarreLeBureauInstalle) {
+  commeLUtilisateur();
+  test::Portail bus(0);
+  lancer({"bureau-widgets"});
+  const auto lancement = configuration_ / "autostart" / "fr.korvane.BureauWidgets.desktop";
+  basculerLancement();
+  ASSERT_TRUE(test::attendre([&] { return fs::exists(lancement); })) << bureau_->journal();
+  const auto cles = crm::test::clesDEntree(lancement);
+  const auto commande = crm::test::commandeExec(cles.at("Exec"), cles, lancement);
+  ASSERT_TRUE(commande) << cles.at("Exec");
+  EXPECT_EQ(commande->front(), (paquet().bin() / "bureau-widgets").string());
+
+  test::Programme second(bac_.commande(*commande));
+  ASSERT_TRUE(test::attendre([&] { return !second.vivant(); }));
+  EXPECT_EQ(second.arreter(), 0);
+  EXPECT_EQ(second.journal().find("bureau-widgets : "), std::string::npos) << second.journal();
+  EXPECT_EQ(fenetre("Widgets du CRM", false), fenetre_);
+  const auto focus = plateforme::executer({"xdotool", "getwindowfocus"}, "");
+  ASSERT_TRUE(focus);
+  EXPECT_EQ(focus->sortie, fenetre_ + "\n");
+  EXPECT_TRUE(bureau_->vivant());
+
+  basculerLancement();
+  EXPECT_TRUE(test::attendre([&] { return !fs::exists(fs::symlink_status(lancement)); }));
+  EXPECT_TRUE(bureau_->vivant());
 }
 
 // The Exec line as the desktop entry format reads it.

@@ -1,7 +1,8 @@
 #pragma once
 
-// The package unpacked once for the whole test program, into a temporary root of its own that
-// goes with it: what a user's machine holds under /usr once it is installed.
+// The package the `paquet` fixture built, unpacked once for the whole test program into a
+// temporary root of its own that goes with it: what a user's machine holds under /usr once it is
+// installed.
 
 #include <filesystem>
 #include <stdexcept>
@@ -27,12 +28,13 @@ class PaquetDeballe {
   const std::string& echec() const { return echec_; }
 
  private:
+  // As dpkg lays it out, without running anything of the package's.
   PaquetDeballe() {
     const auto fait =
-        plateforme::executer({"/usr/bin/env", "DESTDIR=" + racine().string(), WCRM_CMAKE,
-                              "--install", WCRM_CONSTRUCTION, "--prefix", "/usr"},
-                             "");
-    if (!fait || fait->code != 0) echec_ = fait ? fait->sortie + fait->erreurs : "not started";
+        plateforme::executer({"dpkg-deb", "--extract", WCRM_PAQUET, racine().string()}, "");
+    if (!fait || fait->code != 0) {
+      echec_ = fait ? fait->sortie + fait->erreurs : "dpkg-deb does not start";
+    }
   }
 
   DossierTemporaire racine_;
