@@ -64,6 +64,7 @@ class BureauInstalle : public test::Bureau {
       const auto image = rendu(kind, famille, sombre ? "sombre" : "clair");
       EXPECT_TRUE(test::attendre([&] {
         if (i == 0) return montre(image, fondPlanche);
+        dernierEcart_ = image.rgba.size() / 4;  // not found: every pixel counts
         const auto ou = geometrie(fenetre_);
         return ou && test::trouver(image, ecran_->capture(ou->x, ou->y, ou->largeur, ou->hauteur),
                                    test::fond(fondPlanche));
