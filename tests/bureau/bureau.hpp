@@ -76,6 +76,13 @@ class Bureau : public testing::Test {
     std::vector<std::string> commande{(binairesBureau_ / "bureau-widgets").string(), "--dossier",
                                       partage_.string()};
     commande.insert(commande.end(), widgets.begin(), widgets.end());
+    lancer(std::move(commande));
+  }
+
+  // The board started by `commande` (behind `lanceur_`) on the display already up, and its
+  // window found.
+  void lancer(std::vector<std::string> commande) {
+    commande.insert(commande.begin(), lanceur_.begin(), lanceur_.end());
     bureau_ = std::make_unique<test::Programme>(commande);
     // A Wayland client cannot see where the compositor put the window: its widgets are looked
     // for on the whole screen.
@@ -274,6 +281,7 @@ class Bureau : public testing::Test {
   std::unique_ptr<test::Ecran> ecran_;
   std::unique_ptr<test::Programme> bureau_;
   fs::path binairesBureau_ = binaires;
+  std::vector<std::string> lanceur_;  // what the board's command runs behind, if anything
   int echelle_ = 1;
   std::string fenetre_;
   int x_ = 0, y_ = 0;
