@@ -201,6 +201,9 @@ TEST(ChampsDuPaquet, DisentCeQuIlFautPourLeLancer) {
                              "libgtk-4-1", "libadwaita-1-0", "libc6", "libstdc\\+\\+6"}) {
     EXPECT_TRUE(nomme(depends, requis)) << requis << " manque à : " << depends;
   }
+  // The sandbox passes --disable-userns, which bubblewrap knows from 0.8.0.
+  EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )bubblewrap \(>= 0\.8\.0\)(,|$))")))
+      << depends;
   const auto recommends = champ("Recommends");
   for (const char* conseille : {"fonts-dejavu-core", "fonts-noto-color-emoji"}) {
     EXPECT_TRUE(nomme(recommends, conseille)) << conseille << " manque à : " << recommends;
