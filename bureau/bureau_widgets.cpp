@@ -192,22 +192,62 @@ std::optional<int> lireLigneDeCommande(int argc, char** argv, Demarrage& d) {
   return std::nullopt;
 }
 
+// The user's board already running in this session, as the session bus says.
+enum class Premier {
+  aucun,    // none, or none that can be known of: this board starts its own extension
+  present,  // one answered, or ended while asked: registering tells which
+  muet,     // one holds the name but does not answer: nothing to hand over to
+};
+
+// Bounds on the session bus's calls before registering, so that a board stopped or stuck in
+// the session is said in seconds rather than after GLib's 25.
+constexpr int delaiBus = 2000;   // ms, for the bus itself to answer
+constexpr int delaiPing = 3000;  // ms, for the board holding the name
+
 // Whether the user's board already runs in this session: the application's name owned on the
-// session bus. A bus out of reach answers no, and GLib then registers nothing: the board runs
-// as if it were the only one.
-bool dejaLance(Demarrage& d) {
+// session bus, and its owner answering. A bus out of reach answers none, and GLib then
+// registers nothing: the board runs as if it were the only one. An owner that ended while
+// asked leaves registering to tell: this board is then the first, and starts its extension as
+// it activates.
+Premier premierBureau(Demarrage& d) {
   d.bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (!d.bus) return false;
+  if (!d.bus) return Premier::aucun;
   GVariant* reponse = g_dbus_connection_call_sync(
       d.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
       "NameHasOwner", g_variant_new("(s)", identifiant), G_VARIANT_TYPE("(b)"),
-      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+      G_DBUS_CALL_FLAGS_NONE, delaiBus, nullptr, nullptr);
   gboolean possede = FALSE;
   if (reponse) {
     g_variant_get(reponse, "(b)", &possede);
     g_variant_unref(reponse);
   }
-  return possede;
+  if (!possede) return Premier::aucun;
+  GError* erreur = nullptr;
+  reponse = g_dbus_connection_call_sync(d.bus, identifiant, "/", "org.freedesktop.DBus.Peer",
+                                        "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, delaiPing,
+                                        nullptr, &erreur);
+  if (reponse) {
+    g_variant_unref(reponse);
+    return Premier::present;
+  }
+  const bool muet = g_error_matches(erreur, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+  g_error_free(erreur);
+  return muet ? Premier::muet : Premier::present;
+}
+
+constexpr const char* premierMuet = "Le bureau déjà ouvert dans cette session ne répond pas.";
+
+// The sentence for a failure to register the application on the session bus.
+std::string refusDuBus(const GError* erreur) {
+  if (g_error_matches(erreur, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return premierMuet;
+  // GLib asks the name's owner for the board's actions: another program does not know them.
+  if (g_error_matches(erreur, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+      g_error_matches(erreur, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE) ||
+      g_error_matches(erreur, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT)) {
+    return std::string("Le nom du bureau sur le bus de session, « ") + identifiant +
+           " », est pris par un autre programme.";
+  }
+  return "Le bureau ne peut pas s’inscrire dans cette session : le bus de session l’a refusé.";
 }
 
 }  // namespace
@@ -227,8 +267,12 @@ int main(int argc, char** argv) {
   d.bac.strict = true;
   // The extension and the fonts come with the program: without them, nothing to show.
   const auto installation = plateforme::Installation::duProgramme();
-  d.bac.programme = installation.extension;
-  d.polices = toolkit::FontFolders::standard(installation.polices.string());
+  if (!installation) {
+    std::cerr << "bureau-widgets : " << plateforme::emplacementInconnu << "\n";
+    return 1;
+  }
+  d.bac.programme = installation->extension;
+  d.polices = toolkit::FontFolders::standard(installation->polices.string());
   std::error_code absente;
   if (!fs::is_regular_file(d.bac.programme, absente)) {
     std::cerr << "bureau-widgets : " << plateforme::extensionIntrouvable(d.bac.programme) << "\n";
@@ -243,7 +287,12 @@ int main(int argc, char** argv) {
   d.bornes.ligne = 4 * 1024 * 1024;
   if (fs::is_directory(d.dossier, erreur)) d.bac.dossierPartage = d.dossier;
   // A second start of the user's board only hands over to the first: no sandbox of its own.
-  if (!d.unique || !dejaLance(d)) demanderCatalogue(d);
+  const auto premier = d.unique ? premierBureau(d) : Premier::aucun;
+  if (premier == Premier::muet) {
+    std::cerr << "bureau-widgets : " << premierMuet << "\n";
+    return 1;
+  }
+  if (premier == Premier::aucun) demanderCatalogue(d);
 
   // The widgets are drawn with Cairo on the processor: OpenGL would add nothing to a window that
   // changes a few times an hour but its driver's memory (five times the board's own with a
@@ -276,6 +325,16 @@ int main(int argc, char** argv) {
           return G_SOURCE_CONTINUE;
         },
         application);
+  }
+  // Registered here rather than in the run, so that a refusal is said in French.
+  GError* refus = nullptr;
+  if (!g_application_register(G_APPLICATION(application), nullptr, &refus)) {
+    std::cerr << "bureau-widgets : " << refusDuBus(refus) << "\n";
+    g_error_free(refus);
+    d.service.reset();
+    g_object_unref(application);
+    if (d.bus) g_object_unref(d.bus);
+    return 1;
   }
   char* seul[] = {argv[0], nullptr};
   const int statut = g_application_run(G_APPLICATION(application), 1, seul);

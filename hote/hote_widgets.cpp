@@ -302,8 +302,12 @@ int executerLigne(int argc, char** argv) {
   bac.strict = true;
   // The extension and the fonts come with the program; `verifier` needs neither.
   const auto installation = plateforme::Installation::duProgramme();
-  bac.programme = installation.extension;
-  a.polices = installation.polices.string();
+  if (installation) {
+    bac.programme = installation->extension;
+    a.polices = installation->polices.string();
+  } else if (commande->executer) {
+    throw Echec{plateforme::emplacementInconnu};
+  }
   plateforme::Bornes bornes;
   bornes.reponse = plateforme::delai(a.delai);
   Session session(std::move(bac), bornes);

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 
 #include "host/element.hpp"
+#include "toolkit/cairo_backend.hpp"
 #include "toolkit/png.hpp"
 #include "toolkit/renderer.hpp"
 
@@ -76,14 +76,8 @@ Element icone() {
       .background(RoundedRectangle(30, RoundedCornerStyle::continuous).fill(vert));
 }
 
-struct CairoDestroy {
-  void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
-};
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Cairo = std::unique_ptr<cairo_t, CairoDestroy>;
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+using toolkit::Cairo;
+using toolkit::Surface;
 
 // The widget's commands replayed on `surface`, a square of `cote` units. The green square, the
 // widget's content, is scaled to a whole number of units centred on whole units, so that its edges

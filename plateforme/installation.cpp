@@ -12,11 +12,11 @@ Installation Installation::autourDe(const fs::path& programme) {
           (dossier / WCRM_VERS_POLICES).lexically_normal()};
 }
 
-Installation Installation::duProgramme() {
+std::optional<Installation> Installation::duProgramme() {
   std::error_code erreur;
   const auto moi = fs::read_symlink("/proc/self/exe", erreur);
-  // Without /proc the paths stay relative to the current folder, and say so when missing.
-  return autourDe(erreur ? fs::path("programme") : moi);
+  if (erreur || !moi.is_absolute()) return std::nullopt;
+  return autourDe(moi);
 }
 
 std::string extensionIntrouvable(const fs::path& extension) {

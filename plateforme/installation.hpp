@@ -6,6 +6,7 @@
 // Nothing absolute of the building machine is compiled in.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace plateforme {
@@ -17,9 +18,14 @@ struct Installation {
   // The installation around the program at `programme` (its own file, links resolved).
   static Installation autourDe(const std::filesystem::path& programme);
   // The running program's, found through /proc/self/exe, so that a link to it (/usr/bin/…)
-  // still leads to its own folder; absent when the kernel does not say where it is.
-  static Installation duProgramme();
+  // still leads to its own folder; absent when the kernel does not say where it is: never
+  // guessed from the current folder, whose owner would then supply the extension and fonts.
+  static std::optional<Installation> duProgramme();
 };
+
+// The sentence a host says when it cannot tell where it is installed.
+inline constexpr const char* emplacementInconnu =
+    "L’emplacement de ce programme est inconnu : /proc n’est pas monté.";
 
 // The sentence a host says when its extension is not a file at `extension`.
 std::string extensionIntrouvable(const std::filesystem::path& extension);

@@ -15,16 +15,12 @@
 namespace toolkit {
 namespace {
 
-struct CairoDestroy {
-  void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
-};
 struct PatternDestroy {
   void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
 };
 struct AttrListUnref {
   void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
 };
-using Cairo = std::unique_ptr<cairo_t, CairoDestroy>;
 using Pattern = std::unique_ptr<cairo_pattern_t, PatternDestroy>;
 using Layout = std::unique_ptr<PangoLayout, GObjectUnref>;
 
@@ -184,6 +180,10 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
 
 void SurfaceDestroy::operator()(cairo_surface_t* surface) const {
   cairo_surface_destroy(surface);
+}
+
+void CairoDestroy::operator()(cairo_t* cairo) const {
+  cairo_destroy(cairo);
 }
 
 void replay(const Commands& commands, cairo_t* cairo, const Fonts& fonts) {

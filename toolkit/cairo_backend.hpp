@@ -29,6 +29,10 @@ struct SurfaceDestroy {
   void operator()(cairo_surface_t* surface) const;
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+struct CairoDestroy {
+  void operator()(cairo_t* cairo) const;
+};
+using Cairo = std::unique_ptr<cairo_t, CairoDestroy>;
 
 // Replays `commands` on `cairo` in its current user space, where one unit is a widget point.
 void replay(const Commands& commands, cairo_t* cairo, const Fonts& fonts);

@@ -32,6 +32,10 @@ namespace {
 
 constexpr std::array<int, 5> weights{400, 600, 700, 800, 900};
 
+// What the user can do about a font of the installation missing or unreadable.
+constexpr const char* reinstall =
+    " ; réinstallez widgets-crm, ou reconstruisez-le depuis ses sources.";
+
 const FcChar8* fc(const std::string& text) {
   return reinterpret_cast<const FcChar8*>(text.c_str());
 }
@@ -86,8 +90,7 @@ std::string missingSentence(const std::vector<std::string>& missing) {
   std::string list = "« " + host::printable(missing.front()) + " »";
   if (missing.size() == 2) list += " et 1 autre";
   if (missing.size() > 2) list += " et " + std::to_string(missing.size() - 1) + " autres";
-  return "Les polices de la boîte à outils manquent : " + list +
-         " ; réinstallez widgets-crm, ou reconstruisez-le depuis ses sources.";
+  return "Les polices de la boîte à outils manquent : " + list + reinstall;
 }
 
 int pangoWeight(std::optional<host::Font::Weight> weight) {
@@ -237,9 +240,8 @@ LoadedFonts Fonts::load(const FontFolders& folders) {
   }
   for (const auto& file : files) {
     if (FcConfigAppFontAddFile(config.get(), fc(file)) != FcTrue) {
-      return {std::nullopt, "Le fichier de police « " + host::printable(file) +
-                                " » est illisible ; réinstallez widgets-crm, ou reconstruisez-le "
-                                "depuis ses sources."};
+      return {std::nullopt,
+              "Le fichier de police « " + host::printable(file) + " » est illisible" + reinstall};
     }
   }
 

@@ -210,6 +210,101 @@ TEST_F(UnSeul, UnSecondBureauPendantLeChargementNeSePerdPas) {
   EXPECT_EQ(premier->arreter(), 0);
 }
 
+// The board's name held on the test's bus by a program that is not a board: this test, on a
+// connection of its own, which answers the bus's pings as any GIO program does.
+class Tenant {
+ public:
+  Tenant() {
+    connexion_ = g_dbus_connection_new_for_address_sync(
+        g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (!connexion_) throw std::runtime_error("le bus du test est injoignable");
+    GVariant* reponse = g_dbus_connection_call_sync(
+        connexion_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", "fr.korvane.BureauWidgets", 4u), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reponse) g_variant_unref(reponse);
+  }
+  ~Tenant() {
+    g_dbus_connection_close_sync(connexion_, nullptr, nullptr);
+    g_object_unref(connexion_);
+  }
+  Tenant(const Tenant&) = delete;
+  Tenant& operator=(const Tenant&) = delete;
+
+ private:
+  GDBusConnection* connexion_ = nullptr;
+};
+
+// Another program holding the name: said in one sentence, no window, no extension left.
+TEST_F(UnSeul, UnNomTenuParUnAutreProgrammeEstDit) {
+  Tenant tenant;
+  ASSERT_TRUE(nomPris());
+  auto bureau = utilisateur();
+  ASSERT_TRUE(test::attendre([&] { return !bureau->vivant(); }, seconds(10)));
+  EXPECT_EQ(bureau->arreter(), 1);
+  EXPECT_EQ(bureau->journal(),
+            "bureau-widgets : Le nom du bureau sur le bus de session, « fr.korvane.BureauWidgets "
+            "», est pris par un autre programme.\n");
+  EXPECT_TRUE(planches().empty());
+}
+
+// A first board that no longer answers (stopped): a second start says so within seconds, far
+// from GLib's own 25, and leaves the first as it was.
+TEST_F(UnSeul, UnPremierBureauMuetEstDit) {
+  auto premier = utilisateur();
+  ASSERT_TRUE(test::attendre([] { return planches().size() == 1; })) << premier->journal();
+  kill(premier->pid(), SIGSTOP);
+  auto second = utilisateur();
+  const bool fini = test::attendre([&] { return !second->vivant(); }, seconds(10));
+  kill(premier->pid(), SIGCONT);
+  ASSERT_TRUE(fini);
+  EXPECT_EQ(second->arreter(), 1);
+  EXPECT_EQ(second->journal(),
+            "bureau-widgets : Le bureau déjà ouvert dans cette session ne répond pas.\n");
+  EXPECT_TRUE(premier->vivant());
+  EXPECT_EQ(planches().size(), 1u);
+  EXPECT_EQ(premier->arreter(), 0);
+}
+
+// A first board that ends while a second start waits for its answer: the second is then the
+// user's board, starts its own extension and shows its window.
+TEST_F(UnSeul, UnPremierBureauQuiFinitLaissePlaceAuSecond) {
+  auto premier = utilisateur();
+  ASSERT_TRUE(test::attendre([] { return planches().size() == 1; })) << premier->journal();
+  kill(premier->pid(), SIGSTOP);
+  auto second = utilisateur();
+  std::this_thread::sleep_for(1500ms);
+  kill(premier->pid(), SIGKILL);
+  premier->arreter();
+  ASSERT_TRUE(test::attendre([&] { return planches().size() == 1 && nomPris(); }))
+      << second->journal();
+  EXPECT_TRUE(test::attendre(
+      [&] { return test::enfants(second->pid(), "widgets-crm", true).size() == 1; }));
+  EXPECT_TRUE(second->vivant());
+  EXPECT_EQ(second->arreter(), 0);
+  EXPECT_EQ(second->journal().find("bureau-widgets : "), std::string::npos) << second->journal();
+}
+
+// Two starts at once: one board; the other hands over to it and ends without a word.
+TEST_F(UnSeul, DeuxLancementsSimultanesFontUnSeulBureau) {
+  auto un = utilisateur();
+  auto deux = utilisateur();
+  ASSERT_TRUE(test::attendre([&] { return !un->vivant() || !deux->vivant(); }))
+      << un->journal() << deux->journal();
+  auto& perdant = un->vivant() ? deux : un;
+  auto& gagnant = un->vivant() ? un : deux;
+  EXPECT_EQ(perdant->arreter(), 0);
+  EXPECT_EQ(perdant->journal().find("bureau-widgets : "), std::string::npos) << perdant->journal();
+  ASSERT_TRUE(test::attendre([] { return planches().size() == 1; })) << gagnant->journal();
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(planches().size(), 1u);
+  EXPECT_EQ(test::enfants(gagnant->pid(), "widgets-crm", true).size(), 1u);
+  EXPECT_EQ(gagnant->arreter(), 0);
+}
+
 // Without a session bus the user's board still starts, as the only one it can know of.
 TEST_F(Session, SansBusDeSessionLeBureauDemarreQuandMeme) {
   setenv("GDK_BACKEND", "x11", 1);

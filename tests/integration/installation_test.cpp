@@ -21,6 +21,12 @@ constexpr bool bureauComplet = false;
 #else
 constexpr bool bureauComplet = true;
 #endif
+// The sanitizers' runtimes read /proc as the program starts, before any line of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sansProcPossible = false;
+#else
+constexpr bool sansProcPossible = true;
+#endif
 
 constexpr const char* conseil =
     " ; réinstallez widgets-crm, ou reconstruisez-le depuis ses sources.";
@@ -141,6 +147,39 @@ TEST_F(Installation, UnePartieManquanteEstDite) {
     EXPECT_EQ(verdict.code, 0) << c.quoi << verdict.erreurs;
     fs::rename(garde, c.retire);
   }
+}
+
+// Without /proc a program cannot tell where it is: it says so and stops, rather than take the
+// extension and fonts the current folder's parent offers (a copy of a whole installation here,
+// so that a program that took them would work). Checking a snapshot needs neither.
+TEST_F(Installation, SansProcLEmplacementEstInconnu) {
+  if (!sansProcPossible) GTEST_SKIP() << "the sanitizers' runtimes need /proc";
+  const auto piege = fs::canonical(racine_) / "piege";
+  crm::test::preparerPrefixe(piege, binaires, {}, crm::test::installationDe(binaires).extension);
+  fs::create_directories(piege / "bin");
+  const auto sansProc = [&](const fs::path& programme, std::vector<std::string> arguments) {
+    // The system's folders, the programs and the snapshot; no /proc.
+    std::vector<std::string> commande{"--dev", "/dev", "--chdir", (piege / "bin").string()};
+    for (const std::string lien : {"lib", "lib64", "bin"}) {
+      commande.insert(commande.end(), {"--symlink", "usr/" + lien, "/" + lien});
+    }
+    for (const auto& lu : {fs::path("/usr"), fs::path("/etc"), prefixe_, piege, partage_}) {
+      commande.insert(commande.end(), {"--ro-bind", lu.string(), lu.string()});
+    }
+    commande.push_back(programme.string());
+    commande.insert(commande.end(), arguments.begin(), arguments.end());
+    return lancer("bwrap", commande);
+  };
+  const std::string phrase = "L’emplacement de ce programme est inconnu : /proc n’est pas monté.\n";
+  const auto galerie = sansProc(hote(), {"--dossier", partage_.string(), "galerie"});
+  EXPECT_EQ(galerie.code, 1);
+  EXPECT_EQ(galerie.erreurs, "hote-widgets : " + phrase);
+  EXPECT_EQ(galerie.sortie, "");
+  const auto tableau = sansProc(bureau(), {"--dossier", partage_.string()});
+  EXPECT_EQ(tableau.code, 1);
+  EXPECT_EQ(tableau.erreurs, "bureau-widgets : " + phrase);
+  const auto verdict = sansProc(hote(), {"verifier", (partage_ / "donnees.json").string()});
+  EXPECT_EQ(verdict.code, 0) << verdict.erreurs;
 }
 
 }  // namespace

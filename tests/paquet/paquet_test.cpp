@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -106,18 +107,47 @@ TEST_F(Paquet, LesPagesDeManuelSontPropres) {
   }
 }
 
-// The page as a terminal shows it, without the overstrikes of bold and underline.
-std::string pageRendue(const fs::path& fichier) {
-  const auto rendu = lancer({"mandoc", "-T", "ascii", fichier.string()});
+// The page as a terminal shows it, without the overstrikes of bold and underline; `format` is
+// mandoc's, `ascii` or `utf8` (an overstruck character may then be several bytes).
+std::string pageRendue(const fs::path& fichier, const char* format = "ascii") {
+  const auto rendu = lancer({"mandoc", "-T", format, fichier.string()});
   std::string texte;
   for (const char c : rendu.sortie) {
     if (c == '\b') {
+      while (!texte.empty() && (static_cast<unsigned char>(texte.back()) & 0xC0) == 0x80) {
+        texte.pop_back();
+      }
       if (!texte.empty()) texte.pop_back();
     } else {
       texte += c;
     }
   }
   return texte;
+}
+
+// The board's page says what its primary menu offers and how a second start of the user's board
+// ends, with the sentences the board says; read as one line, whatever the page's wrapping.
+TEST_F(Paquet, LeManuelDuBureauDitSonMenuEtSonUnicite) {
+  auto page = pageRendue(racine() / "usr/share/man/man1/bureau-widgets.1.gz", "utf8");
+  // The page's unbreakable spaces (before French punctuation) read as spaces.
+  for (std::size_t i; (i = page.find("\u00a0")) != std::string::npos;) page.replace(i, 2, " ");
+  std::string ligne;
+  for (const char c : page) {
+    if (std::isspace(static_cast<unsigned char>(c)) && (ligne.empty() || ligne.back() == ' ')) {
+      continue;
+    }
+    ligne += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+  }
+  for (const char* attendu :
+       {"F10 Ouvre le menu principal : « Lancer à l’ouverture de session », une case cochée",
+        "« À propos de Widgets du CRM »",
+        "un second lancement amène la fenêtre du premier au premier plan",
+        "s’arrête aussitôt avec le code de sortie 0",
+        "« Le bureau déjà ouvert dans cette session ne répond pas. »",
+        "la variable passe avant la base des utilisateurs",
+        "dans le dossier personnel que donne la base des utilisateurs"}) {
+    EXPECT_NE(ligne.find(attendu), std::string::npos) << attendu << "\n" << ligne;
+  }
 }
 
 // The options and commands a `--help` lists: the first word of each line of its "Options" and
@@ -201,6 +231,9 @@ TEST(ChampsDuPaquet, DisentCeQuIlFautPourLeLancer) {
                              "libgtk-4-1", "libadwaita-1-0", "libc6", "libstdc\\+\\+6"}) {
     EXPECT_TRUE(nomme(depends, requis)) << requis << " manque à : " << depends;
   }
+  // The sandbox passes --disable-userns, which bubblewrap knows from 0.8.0.
+  EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )bubblewrap \(>= 0\.8\.0\)(,|$))")))
+      << depends;
   const auto recommends = champ("Recommends");
   for (const char* conseille : {"fonts-dejavu-core", "fonts-noto-color-emoji"}) {
     EXPECT_TRUE(nomme(recommends, conseille)) << conseille << " manque à : " << recommends;
