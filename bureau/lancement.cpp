@@ -21,18 +21,28 @@ std::string cite(const fs::path& chemin) {
   return "« " + host::printable(chemin.string()) + " »";
 }
 
-std::string_view sansBlancs(std::string_view texte) {
-  const auto debut = texte.find_first_not_of(" \t");
-  if (debut == std::string_view::npos) return {};
-  const auto fin = texte.find_last_not_of(" \t\r");
-  return texte.substr(debut, fin - debut + 1);
-}
-
-// A boolean as the desktop's key-file reader takes it; absent for anything else.
-std::optional<bool> booleen(std::string_view valeur) {
-  if (valeur == "true" || valeur == "1") return true;
-  if (valeur == "false" || valeur == "0") return false;
-  return std::nullopt;
+// A string value's escapes, which the reader undoes.
+std::string valeurChaine(std::string_view texte) {
+  std::string valeur;
+  for (const char c : texte) {
+    switch (c) {
+      case '\\':
+        valeur += "\\\\";
+        break;
+      case '\n':
+        valeur += "\\n";
+        break;
+      case '\t':
+        valeur += "\\t";
+        break;
+      case '\r':
+        valeur += "\\r";
+        break;
+      default:
+        valeur += c;
+    }
+  }
+  return valeur;
 }
 
 }  // namespace
@@ -60,26 +70,7 @@ std::optional<std::string> argumentExec(std::string_view programme) {
   }
   if (citer) argument += '"';
   // Then a string value's escapes, which the reader undoes before it splits the arguments.
-  std::string valeur;
-  for (const char c : argument) {
-    switch (c) {
-      case '\\':
-        valeur += "\\\\";
-        break;
-      case '\n':
-        valeur += "\\n";
-        break;
-      case '\t':
-        valeur += "\\t";
-        break;
-      case '\r':
-        valeur += "\\r";
-        break;
-      default:
-        valeur += c;
-    }
-  }
-  return valeur;
+  return valeurChaine(argument);
 }
 
 std::optional<std::string> entreeLancement(const fs::path& programme) {
@@ -94,53 +85,35 @@ std::optional<std::string> entreeLancement(const fs::path& programme) {
          "Exec=" +
          *exec +
          "\n"
+         "TryExec=" +
+         valeurChaine(programme.string()) +
+         "\n"
          "Icon=fr.korvane.BureauWidgets\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool lancementActif(std::string_view texte) {
-  bool entree = false, cache = false, active = true;
-  while (!texte.empty()) {
-    const auto fin = texte.find('\n');
-    const auto ligne = sansBlancs(texte.substr(0, fin));
-    texte = fin == std::string_view::npos ? std::string_view{} : texte.substr(fin + 1);
-    if (ligne.empty() || ligne.front() == '#') continue;
-    if (ligne.front() == '[') {
-      entree = ligne == "[Desktop Entry]";
-      continue;
-    }
-    const auto egal = ligne.find('=');
-    if (!entree || egal == std::string_view::npos) continue;
-    const auto cle = sansBlancs(ligne.substr(0, egal));
-    const auto valeur = booleen(sansBlancs(ligne.substr(egal + 1)));
-    if (cle == "Hidden") cache = valeur.value_or(false);
-    if (cle == "X-GNOME-Autostart-enabled") active = valeur.value_or(true);
-  }
-  return !cache && active;
-}
-
-bool lancementInscrit(const fs::path& fichier) {
+std::optional<std::string> lireLancement(const fs::path& fichier) {
   // Without blocking on a FIFO or a device put there: only a regular file is read.
   const plateforme::Descripteur fd{
       open(fichier.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   struct stat etat {};
   if (fd.fd() < 0 || fstat(fd.fd(), &etat) != 0 || !S_ISREG(etat.st_mode) ||
       static_cast<std::uintmax_t>(etat.st_size) > lancementOctetsAuPlus) {
-    return false;
+    return std::nullopt;
   }
   std::string texte;
   char tampon[4096];
   for (;;) {
     const auto n = ::read(fd.fd(), tampon, sizeof tampon);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
     texte.append(tampon, static_cast<std::size_t>(n));
     // Grown since its size was read: not a file the board can trust either.
-    if (texte.size() > lancementOctetsAuPlus) return false;
+    if (texte.size() > lancementOctetsAuPlus) return std::nullopt;
   }
-  return lancementActif(texte);
+  return texte;
 }
 
 std::optional<std::string> inscrireLancement(const fs::path& fichier, const fs::path& programme) {

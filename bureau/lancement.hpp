@@ -29,20 +29,15 @@ std::optional<std::filesystem::path> cheminLancement(const char* xdgConfigHome,
 // UTF-8, or a control character other than a line break or a tab).
 std::optional<std::string> argumentExec(std::string_view programme);
 
-// The whole entry that starts `programme` when the session opens; absent when its path cannot
-// be written in one.
+// The whole entry that starts `programme` when the session opens, `programme` its TryExec too (a
+// removed program's entry is skipped by the session); absent when its path cannot be written in
+// one.
 std::optional<std::string> entreeLancement(const std::filesystem::path& programme);
 
-// Whether an entry's text keeps the board starting: not hidden (Hidden=true) nor disabled
-// (X-GNOME-Autostart-enabled=false) in its [Desktop Entry] group; the last of a key given twice
-// stands, as the desktop's reader has it.
-bool lancementActif(std::string_view texte);
-
-// Whether the file at `fichier` starts the board: a regular file (through a link, as the
-// session reads it) of at most `lancementOctetsAuPlus` bytes, read and active. A file that
-// cannot be read counts as absent: the user sees the item unchecked and checking writes the
-// board's own over it.
-bool lancementInscrit(const std::filesystem::path& fichier);
+// The text of the file at `fichier`: a regular file (through a link, as the session reads it)
+// of at most `lancementOctetsAuPlus` bytes, read without waiting on a FIFO or a device. Absent
+// when it cannot be read: the board then counts the entry as absent (lancement_actif.hpp).
+std::optional<std::string> lireLancement(const std::filesystem::path& fichier);
 
 // The entry for `programme` written at `fichier`, its folders created (0700) as needed; the
 // French sentence when it cannot be.

@@ -56,9 +56,11 @@ void faire(GSimpleAction*, GVariant*, gpointer planche) {
   (static_cast<Planche*>(planche)->*quoi)();
 }
 
-// The window's actions, as planche.ui names them: the bar's button and Ctrl+N, the primary menu
-// (its check for the session's start included);
-// a removal's toast's "Annuler", with the widget's number, and Ctrl+Z, the newest one's.
+// The window's actions, as planche.ui names them ("planche.…"): the bar's button and Ctrl+N, the
+// primary menu (its check for the session's start included); a removal's toast's "Annuler", with
+// the widget's number, and Ctrl+Z, the newest one's. A group of the window's own, never the
+// window's action map, which GTK publishes on the session bus for any process to drive.
+constexpr const char* prefixeActions = "planche";
 constexpr GActionEntry actionsFenetre[] = {
     {"ajouter", faire<&Planche::ouvrirGalerie>, nullptr, nullptr, nullptr, {}},
     {"a-propos", faire<&Planche::aPropos>, nullptr, nullptr, nullptr, {}},
@@ -183,9 +185,11 @@ void Planche::construireFenetre(GtkApplication* application) {
   auto* boutonMenu = objet("menu");
   g_object_unref(plan);  // the window holds what it is made of
   gtk_window_set_application(GTK_WINDOW(fenetre_), application);
-  g_action_map_add_action_entries(G_ACTION_MAP(fenetre_), actionsFenetre,
+  actions_ = g_simple_action_group_new();
+  g_action_map_add_action_entries(G_ACTION_MAP(actions_), actionsFenetre,
                                   G_N_ELEMENTS(actionsFenetre), this);
-  lancement_.emplace(G_SIMPLE_ACTION(g_action_map_lookup_action(G_ACTION_MAP(fenetre_), "lancer")),
+  gtk_widget_insert_action_group(fenetre_, prefixeActions, G_ACTION_GROUP(actions_));
+  lancement_.emplace(G_SIMPLE_ACTION(g_action_map_lookup_action(G_ACTION_MAP(actions_), "lancer")),
                      boutonMenu);
   // The keys, shown by Ctrl+? ("win.show-help-overlay", which the window adds with them).
   GtkBuilder* aide = gtk_builder_new();
@@ -290,13 +294,15 @@ Planche::~Planche() {
     g_signal_handlers_disconnect_by_data(fenetre_, this);
     gtk_window_destroy(GTK_WINDOW(fenetre_));
   }
+  if (actions_) g_object_unref(actions_);
 }
 
 void Planche::fermer() {
   // The window may outlive the board for a moment: its actions must not reach it then.
-  if (fenetre_) {
+  if (fenetre_) gtk_widget_insert_action_group(fenetre_, prefixeActions, nullptr);
+  if (actions_) {
     for (const auto& action : actionsFenetre) {
-      g_action_map_remove_action(G_ACTION_MAP(fenetre_), action.name);
+      g_action_map_remove_action(G_ACTION_MAP(actions_), action.name);
     }
   }
   for (auto* source : {&sourceMinuteur_, &sourceService_, &attenteFichier_}) {
@@ -373,7 +379,7 @@ void Planche::supprimer(Tuile& tuile) {
   if (avis_) {
     const auto numero = retires_.back().numero;
     retires_.back().annulation =
-        avis_->proposerAnnulation(phrase, "win.retablir", g_variant_new_uint64(numero),
+        avis_->proposerAnnulation(phrase, "planche.retablir", g_variant_new_uint64(numero),
                                   [this, numero, jeton = std::weak_ptr<int>(jeton_)] {
                                     if (!jeton.expired()) oublier(numero);
                                   });

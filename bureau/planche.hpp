@@ -32,6 +32,7 @@
 #include "plateforme/descripteur.hpp"
 #include "toolkit/renderer.hpp"
 
+typedef struct _GSimpleActionGroup GSimpleActionGroup;
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWidget GtkWidget;
 
@@ -128,6 +129,7 @@ class Planche {
   // Everything the board holds of the extension's answers is paid for from it.
   Budget budget_;
   GtkWidget* fenetre_ = nullptr;
+  GSimpleActionGroup* actions_ = nullptr;  // the window's actions, held until the board ends
   std::optional<Avis> avis_;
   std::optional<CaseLancement> lancement_;
   GtkWidget* rangs_ = nullptr;  // the grid (quadrillage.hpp), its children in tuiles_' order

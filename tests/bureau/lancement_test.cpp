@@ -1,5 +1,7 @@
 #include "bureau/lancement.hpp"
 
+#include "bureau/lancement_actif.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,53 +111,119 @@ TEST(Lancement, L_EntreeEstValide) {
             "Name=Widgets du CRM\n"
             "Comment=Les widgets du CRM sur le bureau, tenus à jour par leurs chronologies\n"
             "Exec=/usr/bin/bureau-widgets\n"
+            "TryExec=/usr/bin/bureau-widgets\n"
             "Icon=fr.korvane.BureauWidgets\n"
             "Terminal=false\n"
             "X-GNOME-Autostart-enabled=true\n");
 }
 
-TEST(Lancement, CacheOuDesactiveSeulementDansSonGroupe) {
+// An executable file at `programme`, as the session's reader looks for one.
+void creerProgramme(const fs::path& programme) {
+  fs::create_directories(programme.parent_path());
+  ecrireOctets(programme, "#!/bin/sh\n");
+  fs::permissions(programme, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+}
+
+// `modele` with "{E}" the Exec value that starts `programme`, "{P}" its path as a string value.
+std::string entree(std::string modele, const fs::path& programme) {
+  const auto exec = *argumentExec(programme.string());
+  for (auto i = modele.find("{E}"); i != std::string::npos; i = modele.find("{E}"))
+    modele.replace(i, 3, exec);
+  for (auto i = modele.find("{P}"); i != std::string::npos; i = modele.find("{P}"))
+    modele.replace(i, 3, programme.string());
+  return modele;
+}
+
+// On only where the session's own reader takes the entry and it starts this very program.
+TEST(Lancement, ActifSeulementSiLaSessionLanceCeProgramme) {
+  crm::test::DossierTemporaire temporaire;
+  const auto programme = temporaire.chemin() / "mes widgets" / "bureau-widgets";
+  const auto autre = temporaire.chemin() / "autre" / "bureau-widgets";
+  const auto parti = temporaire.chemin() / "parti" / "bureau-widgets";
+  creerProgramme(programme);
+  creerProgramme(autre);
+  const std::string a = "[Desktop Entry]\nType=Application\nName=x\nExec={E}\n";
   const struct {
-    const char* texte;
+    std::string texte;
     bool actif;
   } cas[] = {
-      {"[Desktop Entry]\nType=Application\nExec=/b\n", true},
-      {"", true},
-      {"[Desktop Entry]\nHidden=true\n", false},
-      {"[Desktop Entry]\n  Hidden = true  \n", false},
-      {"[Desktop Entry]\r\nHidden=true\r\n", false},
-      {"[Desktop Entry]\nHidden=1\n", false},
-      {"[Desktop Entry]\nHidden=false\n", true},
-      {"[Desktop Entry]\nHidden=True\n", true},  // not a boolean: the key reads as absent
-      {"[Desktop Entry]\nHidden=yes\n", true},
-      {"[Desktop Entry]\nHidden=true\nHidden=false\n", true},
-      {"[Desktop Entry]\nHidden=false\nHidden=true\n", false},
-      {"[Desktop Entry]\n# Hidden=true\n", true},
-      {"[Desktop Entry]\n#Hidden=true\n", true},
-      {"[Desktop Entry]\nHidden[fr]=true\n", true},
-      {"[Desktop Entry]\nX-Hidden=true\n", true},
-      {"[Desktop Entry]\nHiddenness=true\n", true},
-      {"[Desktop Entry]\nName=Hidden=true\n", true},
-      {"Hidden=true\n[Desktop Entry]\nName=x\n", true},
-      {"[Desktop Action x]\nHidden=true\n[Desktop Entry]\nName=x\n", true},
-      {"[Desktop Entry]\nName=x\n[Desktop Action x]\nHidden=true\n", true},
-      {"[Desktop Entry]\nName=x\n[Desktop Entry Bis]\nHidden=true\n", true},
-      {"[Desktop Entry]\nName=x\n[Autre]\nName=y\n[Desktop Entry]\nHidden=true\n", false},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", false},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=true\n", true},
-      {"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\nX-GNOME-Autostart-enabled=true\n", true},
-      {"[Desktop Entry]\nHidden=true", false},  // no line break at its end
+      {a, true},
+      {*entreeLancement(programme), true},
+      {a + "Hidden=true\n", false},
+      {"[Desktop Entry]\n  Hidden = true  \nType=Application\nName=x\nExec={E}\n", false},
+      {"[Desktop Entry]\r\nType=Application\r\nName=x\r\nExec={E}\r\nHidden=true\r\n", false},
+      {a + "Hidden=1\n", false},
+      {a + "Hidden=false\n", true},
+      {a + "Hidden=True\n", true},  // not a boolean: the key reads as absent
+      {a + "Hidden=yes\n", true},
+      {a + "Hidden=true\nHidden=false\n", true},
+      {a + "Hidden=false\nHidden=true\n", false},
+      {a + "# Hidden=true\n", true},
+      {a + "Hidden[fr]=true\n", true},
+      {a + "X-Hidden=true\n", true},
+      {a + "Name[fr]=Hidden=true\n", true},
+      {a + "[Desktop Action x]\nHidden=true\n", true},
+      {a + "[Desktop Entry Bis]\nHidden=true\n", true},
+      {a + "X-GNOME-Autostart-enabled=false\n", false},
+      {a + "X-GNOME-Autostart-enabled=true\n", true},
+      {a + "X-GNOME-Autostart-enabled=false\nX-GNOME-Autostart-enabled=true\n", true},
+      {a + "X-GNOME-Autostart-enabled=non\n", false},  // the session reads it as false
+      {a + "Hidden=true", false},                      // no line break at its end
+      // What the session's reader refuses outright, so never starts.
+      {"", false},
+      {"\n# rien\n", false},
+      {"[Autre]\nType=Application\nName=x\nExec={E}\n", false},
+      {"[Autre]\nName=y\n" + a, false},  // its first group must be the entry
+      {"Hidden=false\n" + a, false},     // a key before any group
+      {a + "une ligne sans égal\n", false},
+      {"[Desktop Entry]\nType=Link\nName=x\nURL=file:///\nExec={E}\n", false},
+      {"[Desktop Entry]\nType=Application\nName=x\n", false},              // nothing to run
+      {"[Desktop Entry]\nType=Application\nName=x\nExec=\"{P}\n", false},  // unclosed quote
+      // Another program, or this one at a path it no longer has: off, checking writes ours.
+      {entreeLancement(autre).value(), false},
+      {a + "TryExec=" + parti.string() + "\n", false},
+      {"[Desktop Entry]\nType=Application\nName=x\nExec=" + parti.string() + "\n", false},
+      {"[Desktop Entry]\nType=Application\nName=x\nExec=bureau-widgets\n", false},
+      {"[Desktop Entry]\nType=Application\nName=x\nExec=" + autre.string() + " {E}\n", false},
+      // Its arguments and field codes do not change the program it starts.
+      {"[Desktop Entry]\nType=Application\nName=x\nExec={E} --dossier /x %U\n", true},
+      {a + "TryExec={P}\n", true},
   };
-  for (const auto& c : cas) EXPECT_EQ(lancementActif(c.texte), c.actif) << c.texte;
+  for (const auto& c : cas) {
+    const auto texte = entree(c.texte, programme);
+    EXPECT_EQ(lancementActif(texte, programme), c.actif) << texte;
+  }
+  // Entries written for programs at paths with reserved characters, read back. GLib looks for
+  // Exec's program before it turns "%%" into "%": a GLib session skips that one.
+  const struct {
+    const char* dossier;
+    bool actif;
+  } chemins[] = {
+      {"a\"b$c`d\\e l'f;g", true}, {"a b", true}, {"a\\b", true}, {"é", true}, {"100%", false},
+  };
+  for (const auto& c : chemins) {
+    const auto ailleurs = temporaire.chemin() / c.dossier / "bureau-widgets";
+    creerProgramme(ailleurs);
+    EXPECT_EQ(lancementActif(*entreeLancement(ailleurs), ailleurs), c.actif) << c.dossier;
+    EXPECT_FALSE(lancementActif(*entreeLancement(ailleurs), programme)) << c.dossier;
+  }
+  EXPECT_FALSE(lancementActif(*entreeLancement(programme), ""));
+  EXPECT_FALSE(lancementActif(
+      *entreeLancement(programme) + "#" + std::string(lancementOctetsAuPlus, '#') + "\n",
+      programme));
 }
 
 class FichierLancement : public testing::Test {
  protected:
+  // The session's reader checks the program is there.
+  FichierLancement() { creerProgramme(programme_); }
+
   crm::test::DossierTemporaire temporaire_;
   fs::path configuration_ = temporaire_.chemin() / "configuration";
   fs::path dossier_ = configuration_ / "autostart";
   fs::path fichier_ = dossier_ / nomLancement;
-  fs::path programme_ = "/opt/mes widgets/bureau-widgets";
+  fs::path programme_ = temporaire_.chemin() / "mes widgets" / "bureau-widgets";
 };
 
 TEST_F(FichierLancement, UnFichierIllisibleCompteCommeAbsent) {
@@ -167,18 +235,21 @@ TEST_F(FichierLancement, UnFichierIllisibleCompteCommeAbsent) {
       {"absent", [] {}, false},
       {"sans dossier", [&] { fs::remove(dossier_); }, false},
       {"le nôtre", [&] { ecrireOctets(fichier_, *entreeLancement(programme_)); }, true},
-      {"caché", [&] { ecrireOctets(fichier_, "[Desktop Entry]\nHidden=true\n"); }, false},
-      {"vide", [&] { ecrireOctets(fichier_, ""); }, true},
+      {"caché", [&] { ecrireOctets(fichier_, *entreeLancement(programme_) + "Hidden=true\n"); },
+       false},
+      {"vide", [&] { ecrireOctets(fichier_, ""); }, false},
       {"à la borne",
        [&] {
+         const auto notre = *entreeLancement(programme_);
          ecrireOctets(fichier_,
-                      "[Desktop Entry]\n" + std::string(lancementOctetsAuPlus - 17, '#') + "\n");
+                      notre + std::string(lancementOctetsAuPlus - notre.size() - 1, '#') + "\n");
        },
        true},
       {"au-delà de la borne",
        [&] {
+         const auto notre = *entreeLancement(programme_);
          ecrireOctets(fichier_,
-                      "[Desktop Entry]\n" + std::string(lancementOctetsAuPlus - 16, '#') + "\n");
+                      notre + std::string(lancementOctetsAuPlus - notre.size(), '#') + "\n");
        },
        false},
       {"un dossier", [&] { fs::create_directory(fichier_); }, false},
@@ -197,14 +268,17 @@ TEST_F(FichierLancement, UnFichierIllisibleCompteCommeAbsent) {
     fs::remove_all(configuration_);
     fs::create_directories(dossier_);
     c.preparer();
-    EXPECT_EQ(lancementInscrit(fichier_), c.inscrit) << c.quoi;
+    EXPECT_EQ(lancementInscrit(fichier_, programme_), c.inscrit) << c.quoi;
+    EXPECT_EQ(lireLancement(fichier_).has_value(),
+              c.inscrit || std::string(c.quoi) == "caché" || std::string(c.quoi) == "vide")
+        << c.quoi;
   }
   if (geteuid() != 0) {  // root reads any file whatever its mode
     fs::remove_all(configuration_);
     fs::create_directories(dossier_);
     ecrireOctets(fichier_, *entreeLancement(programme_));
     fs::permissions(fichier_, fs::perms::none);
-    EXPECT_FALSE(lancementInscrit(fichier_));
+    EXPECT_FALSE(lancementInscrit(fichier_, programme_));
   }
 }
 
@@ -218,7 +292,7 @@ TEST_F(FichierLancement, InscritCreeLesDossiersPrivesEtRemplaceUnLien) {
   EXPECT_EQ(lireOctets(fichier_), *entreeLancement(programme_));
   EXPECT_EQ(fs::status(fichier_).permissions(), fs::perms::owner_read | fs::perms::owner_write |
                                                     fs::perms::group_read | fs::perms::others_read);
-  EXPECT_TRUE(lancementInscrit(fichier_));
+  EXPECT_TRUE(lancementInscrit(fichier_, programme_));
 
   // A folder of the user's keeps its mode; a link planted at the name is replaced, its target
   // left as it was.
@@ -242,7 +316,7 @@ TEST_F(FichierLancement, InscritCreeLesDossiersPrivesEtRemplaceUnLien) {
   // A hidden entry of the user's is written over.
   ecrireOctets(fichier_, "[Desktop Entry]\nHidden=true\n");
   ASSERT_EQ(inscrireLancement(fichier_, programme_), std::nullopt);
-  EXPECT_TRUE(lancementInscrit(fichier_));
+  EXPECT_TRUE(lancementInscrit(fichier_, programme_));
   umask(ancien);
 }
 

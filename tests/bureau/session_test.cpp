@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "bureau/lancement.hpp"
 #include "tests/bureau/bureau.hpp"
 #include "tests/bureau/portail.hpp"
@@ -303,6 +305,56 @@ TEST_F(UnSeul, DeuxLancementsSimultanesFontUnSeulBureau) {
   EXPECT_EQ(planches().size(), 1u);
   EXPECT_EQ(test::enfants(gagnant->pid(), "widgets-crm", true).size(), 1u);
   EXPECT_EQ(gagnant->arreter(), 0);
+}
+
+// How many windows show on the screen, whatever their titles.
+std::size_t fenetresVisibles() {
+  const auto trouvees =
+      plateforme::executer({"xdotool", "search", "--onlyvisible", "--name", "."}, "");
+  if (!trouvees) return 0;
+  return static_cast<std::size_t>(
+      std::count(trouvees->sortie.begin(), trouvees->sortie.end(), '\n'));
+}
+
+// GTK publishes the application's action group and each window's on the session bus, where any
+// process of the session may call them: none of the board's actions is there, and calling them
+// by name from outside does nothing.
+TEST_F(UnSeul, LesActionsDuBureauNeSontPasSurLeBus) {
+  auto premier = utilisateur();
+  ASSERT_TRUE(test::attendre([] { return planches().size() == 1; })) << premier->journal();
+  const std::string application = "/fr/korvane/BureauWidgets";
+  const std::string fenetre = application + "/window/1";
+  const auto appeler = [](const std::string& chemin, std::vector<std::string> appel) {
+    std::vector<std::string> arguments{
+        "gdbus",         "call", "--session", "--dest", "fr.korvane.BureauWidgets",
+        "--object-path", chemin, "--method"};
+    arguments.insert(arguments.end(), appel.begin(), appel.end());
+    return plateforme::executer(arguments, "");
+  };
+  for (const auto& chemin : {application, fenetre}) {
+    for (const char* methode : {"org.gtk.Actions.List", "org.gtk.Actions.DescribeAll"}) {
+      const auto lu = appeler(chemin, {methode});
+      ASSERT_TRUE(lu);
+      ASSERT_EQ(lu->code, 0) << chemin << " " << lu->erreurs;
+      for (const char* action : {"ajouter", "a-propos", "annuler", "lancer", "retablir"}) {
+        EXPECT_EQ(lu->sortie.find("'" + std::string(action) + "'"), std::string::npos)
+            << chemin << " " << methode << " " << lu->sortie;
+      }
+    }
+  }
+  const auto avant = fenetresVisibles();
+  for (const auto& chemin : {application, fenetre}) {
+    appeler(chemin, {"org.gtk.Actions.SetState", "lancer", "<true>", "{}"});
+    appeler(chemin, {"org.gtk.Actions.Activate", "retablir", "[<uint64 999999>]", "{}"});
+    appeler(chemin, {"org.gtk.Actions.Activate", "ajouter", "[]", "{}"});
+    appeler(chemin, {"org.gtk.Actions.Activate", "a-propos", "[]", "{}"});
+  }
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(configuration_ / "autostart" / nomLancement)));
+  EXPECT_EQ(fenetresVisibles(), avant);
+  EXPECT_TRUE(premier->vivant());
+  EXPECT_EQ(premier->arreter(), 0);
+  EXPECT_EQ(premier->journal().find("bureau-widgets : "), std::string::npos) << premier->journal();
 }
 
 // Without a session bus the user's board still starts, as the only one it can know of.
