@@ -4,6 +4,7 @@
 
 #include "bureau/lancement.hpp"
 #include "bureau/lancement_actif.hpp"
+#include "plateforme/installation.hpp"
 
 namespace bureau {
 
@@ -11,7 +12,7 @@ CaseLancement::CaseLancement(GSimpleAction* action, GtkWidget* boutonMenu)
     : action_(action),
       fichier_(cheminLancement(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir())),
       // Read now, before an upgrade may replace the program under its name.
-      programme_(programmeCourant()) {
+      programme_(plateforme::programmeCourant()) {
   // Without its own path the board can neither write an entry nor tell one of its own.
   g_simple_action_set_enabled(action_, fichier_.has_value() && programme_.has_value());
   relire();

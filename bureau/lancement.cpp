@@ -149,17 +149,4 @@ std::optional<std::string> retirerLancement(const fs::path& fichier) {
   return std::nullopt;
 }
 
-std::optional<fs::path> programmeCourant() {
-  std::error_code erreur;
-  auto programme = fs::read_symlink("/proc/self/exe", erreur);
-  if (erreur || !programme.is_absolute()) return std::nullopt;
-  // The kernel's mark for a file unlinked while it runs; the new file is at the old path.
-  constexpr std::string_view efface = " (deleted)";
-  const auto texte = programme.string();
-  if (texte.ends_with(efface) && !fs::exists(programme, erreur)) {
-    programme = texte.substr(0, texte.size() - efface.size());
-  }
-  return programme;
-}
-
 }  // namespace bureau

@@ -48,8 +48,4 @@ std::optional<std::string> inscrireLancement(const std::filesystem::path& fichie
 // French sentence when it cannot be.
 std::optional<std::string> retirerLancement(const std::filesystem::path& fichier);
 
-// The running program's own path, as /proc/self/exe names it; a program replaced while it runs
-// (a package's upgrade) is named by the path it was started from. Absent when unreadable.
-std::optional<std::filesystem::path> programmeCourant();
-
 }  // namespace bureau

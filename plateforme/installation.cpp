@@ -1,5 +1,7 @@
 #include "plateforme/installation.hpp"
 
+#include <string_view>
+
 #include "host/printable.hpp"
 
 namespace plateforme {
@@ -13,10 +15,22 @@ Installation Installation::autourDe(const fs::path& programme) {
 }
 
 std::optional<Installation> Installation::duProgramme() {
+  const auto moi = programmeCourant();
+  if (!moi) return std::nullopt;
+  return autourDe(*moi);
+}
+
+std::optional<fs::path> programmeCourant() {
   std::error_code erreur;
-  const auto moi = fs::read_symlink("/proc/self/exe", erreur);
-  if (erreur || !moi.is_absolute()) return std::nullopt;
-  return autourDe(moi);
+  auto programme = fs::read_symlink("/proc/self/exe", erreur);
+  if (erreur || !programme.is_absolute()) return std::nullopt;
+  // The kernel's mark for a file unlinked while it runs; the new file is at the old path.
+  constexpr std::string_view efface = " (deleted)";
+  const auto texte = programme.string();
+  if (texte.ends_with(efface) && !fs::exists(programme, erreur)) {
+    programme = texte.substr(0, texte.size() - efface.size());
+  }
+  return programme;
 }
 
 std::string extensionIntrouvable(const fs::path& extension) {

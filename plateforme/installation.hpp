@@ -23,6 +23,10 @@ struct Installation {
   static std::optional<Installation> duProgramme();
 };
 
+// The running program's own path, as /proc/self/exe names it; a program replaced while it runs
+// (a package's upgrade) is named by the path it was started from. Absent when unreadable.
+std::optional<std::filesystem::path> programmeCourant();
+
 // The sentence a host says when it cannot tell where it is installed.
 inline constexpr const char* emplacementInconnu =
     "L’emplacement de ce programme est inconnu : /proc n’est pas monté.";

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "host/printable.hpp"
+#include "plateforme/installation.hpp"
 #include "plateforme/processus.hpp"
 #include "tests/support/dossier_temporaire.hpp"
 
@@ -377,7 +378,7 @@ TEST_F(FichierLancement, UnEchecLeDitEnUnePhrase) {
 }
 
 TEST(Lancement, LeProgrammeCourantEstLeFichierQuiTourne) {
-  const auto programme = programmeCourant();
+  const auto programme = plateforme::programmeCourant();
   ASSERT_TRUE(programme);
   EXPECT_TRUE(programme->is_absolute());
   EXPECT_EQ(programme->filename(), "tests_bureau");
